@@ -1,0 +1,119 @@
+// The loaded map and how it is shown: plain data owned by the main window, passed by reference.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rvx {
+
+// A position in the display (Cartesian) frame, in the cell matrix's length unit.
+struct Vec3 {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+};
+
+// Grid geometry and value range. Counts are whole numbers stored as float, as in the file model;
+// use the int accessors for loops.
+struct MapHeader {
+  float nx = 0, ny = 0, nz = 0;  // grid points per axis
+  float x0 = 0, y0 = 0, z0 = 0;  // display position of grid point (1,1,1)
+  float dx = 0, dy = 0, dz = 0;  // grid step per axis
+  float minValue = 0, maxValue = 0;
+
+  int gridX() const { return static_cast<int>(nx); }
+  int gridY() const { return static_cast<int>(ny); }
+  int gridZ() const { return static_cast<int>(nz); }
+};
+
+// Density values, indexed 1..n per axis (1-based grid points); the planes with index 0 exist and
+// stay 0.0. Storage is z fastest, then y, then x, so that one x slice is contiguous and the
+// innermost loop of the cube walk (z) runs along memory.
+struct GridValues {
+  int nx = 0, ny = 0, nz = 0;
+  std::vector<float> data;
+
+  void allocate(int countX, int countY, int countZ) {
+    nx = countX;
+    ny = countY;
+    nz = countZ;
+    data.assign(static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1) *
+                    static_cast<std::size_t>(nz + 1),
+                0.0f);
+  }
+  std::size_t index(int i, int j, int k) const {
+    return (static_cast<std::size_t>(i) * static_cast<std::size_t>(ny + 1) +
+            static_cast<std::size_t>(j)) *
+               static_cast<std::size_t>(nz + 1) +
+           static_cast<std::size_t>(k);
+  }
+  float at(int i, int j, int k) const { return data[index(i, j, k)]; }
+  float& at(int i, int j, int k) { return data[index(i, j, k)]; }
+  // Distance in floats between neighbouring points along x and along y.
+  std::size_t strideX() const {
+    return static_cast<std::size_t>(ny + 1) * static_cast<std::size_t>(nz + 1);
+  }
+  std::size_t strideY() const { return static_cast<std::size_t>(nz + 1); }
+};
+
+// The crystal cell as the file gives it. CellMatrix[r][c] is row r+1, column c+1.
+struct UnitCell {
+  std::array<std::array<float, 3>, 3> CellMatrix{};
+  std::array<float, 3> CellOrigin{};       // fractional point shown at the display origin
+  std::array<float, 6> CellConstants{};    // as read; informational only
+  std::array<Vec3, 8> CellCorners{};       // display frame; corner k+1 is CellCorners[k]
+};
+
+// Number of numeric fields per atom record: 1..3 coordinates, 4..12 file data, 13 parameter row.
+inline constexpr int kAtomFields = 13;
+inline constexpr int kMaxAtoms = 32767;
+inline constexpr int kMaxBonds = 100000;
+
+// Atoms are stored 0-based: atom a (1-based in messages) is index a-1. AtomData[a][f-1] is
+// field f. Bond ends are 0-based atom indices, the first smaller than the second.
+struct AtomList {
+  std::vector<std::string> AtomNames;  // exactly 4 characters each, e.g. "C   "
+  std::vector<std::array<float, kAtomFields>> AtomData;
+  std::vector<std::array<std::int32_t, 2>> BondList;
+
+  std::int32_t AtomCount() const { return static_cast<std::int32_t>(AtomNames.size()); }
+  std::int32_t BondCount() const { return static_cast<std::int32_t>(BondList.size()); }
+  Vec3 position(std::size_t a) const { return {AtomData[a][0], AtomData[a][1], AtomData[a][2]}; }
+};
+
+enum class MapFormat { Mt1, Fou, Grd };
+
+// Everything a reader produces. A reader builds a whole new map or throws; the caller swaps it in.
+struct ZezMap {
+  MapFormat format = MapFormat::Fou;
+  MapHeader header;
+  GridValues grid;
+  UnitCell cell;
+  AtomList atoms;
+};
+
+// One isosurface layer; layers are numbered 1..3 and stored at index number-1.
+struct IsoLayer {
+  float LayerLevel = 0.0f;
+  bool LayerVisible = false;
+  std::array<float, 3> LayerColour{};
+  std::array<float, 3> ContourColour{};
+};
+using IsoLayers = std::array<IsoLayer, 3>;
+
+// What the scene shows.
+struct DisplaySettings {
+  std::int16_t ContourLayer = 0;  // 1-based z plane of the contour map, kept within 1..nz
+  bool ShowContourMap = false;
+  bool ShowAtoms = false;
+  bool ShowCell = false;
+  bool ShowMarker = false;
+  std::int16_t GridStyle = 0;     // 1 web (spokes), 2 triangle outlines
+  std::string PickingMode;        // "3D" or "2D"
+  std::uint8_t SceneListValid = 0;
+};
+
+}  // namespace rvx

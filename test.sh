@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: all of them in the Release build (the
+# GUI and OpenGL ones under xvfb-run with Mesa's software OpenGL), then the tests that need no
+# display again in a build with -fsanitize=address,undefined.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+rvx_install_deps povray imagemagick
+jobs="$(nproc)"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+
+# Mesa's llvmpipe, whatever hardware the machine has.
+export LIBGL_ALWAYS_SOFTWARE=1
+export QT_QPA_PLATFORM=xcb
+
+echo "== Release build: all tests =="
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Sanitizer build: tests that need no display =="
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRVX_SANITIZE=ON -DRVX_GUI=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" -L core
