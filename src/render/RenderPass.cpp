@@ -1,0 +1,92 @@
+// The paint and resize logic of the 3D view.
+#include "RenderPass.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "IntrlaceStencil.h"
+#include "ModelView.h"
+#include "NumberText.h"
+
+namespace rvx {
+namespace {
+
+void ReportPendingError(MessageSink& sink, GlWarningLog& warnings) {
+  const auto code = static_cast<std::int16_t>(glGetError());
+  if (code == 0) return;
+  const std::string text = "Warning: OpenGL error nuber:" + MessageNumber(std::int64_t{code});
+  auto& shown = warnings.shownCodes;
+  if (std::find(shown.begin(), shown.end(), int{code}) == shown.end()) {
+    shown.push_back(code);
+    sink.Message(text);  // the sink also writes it to stderr
+  } else {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+}
+
+void DrawEye(const char* eye, const AspectFactors& aspect, const ViewState& view, Scene& scene,
+             SceneInputs& inputs) {
+  Kamera(eye, aspect.x, aspect.y);
+  glMatrixMode(GL_MODELVIEW);
+  recalcModelView(view);
+  scene.objekt(inputs);
+}
+
+}  // namespace
+
+bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, const ViewState& view,
+                 Scene& scene, SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
+                 const std::function<void()>& swapBuffers) {
+  ReportPendingError(sink, warnings);
+  glEnable(GL_DEPTH_TEST);
+  if (stereoMode == "NoStereo") {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawEye("CentralEye", aspect, view, scene, inputs);
+    glFlush();
+  } else if (stereoMode == "StereoHW") {
+    glDrawBuffer(GL_BACK_LEFT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawEye("LeftEye", aspect, view, scene, inputs);
+    glDrawBuffer(GL_BACK_RIGHT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawEye("RightEye", aspect, view, scene, inputs);
+    glFlush();
+  } else if (stereoMode == "StereoInterlaced") {
+    glEnable(GL_STENCIL_TEST);
+    // The stencil buffer keeps the mask, so it is not cleared.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilFunc(GL_NOTEQUAL, 1, 1);
+    DrawEye("LeftEye", aspect, view, scene, inputs);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    DrawEye("RightEye", aspect, view, scene, inputs);
+    glFlush();
+  } else {
+    return false;
+  }
+  if (swapBuffers) swapBuffers();
+  return true;
+}
+
+AspectFactors ResizeView(int width, int height, const std::string& stereoMode) {
+  int w = width;
+  int h = height;
+  if (w <= 0 || h <= 0) {
+    w = 1;
+    h = 1;
+  }
+  AspectFactors aspect;
+  if (stereoMode == "StereoInterlaced") DrawInterlaceMask(w, h);
+  glViewport(0, 0, w, h);
+  const double ratio = static_cast<double>(h) / static_cast<double>(w);
+  if (ratio > 1.0) {
+    aspect.y = static_cast<float>(ratio);
+  } else if (ratio < 1.0) {
+    aspect.x = static_cast<float>(static_cast<double>(w) / static_cast<double>(h));
+  }
+  return aspect;
+}
+
+}  // namespace rvx

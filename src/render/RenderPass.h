@@ -1,0 +1,35 @@
+// One frame for each stereo technique, and the window-size bookkeeping behind it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+#include "Scene.h"
+#include "StereoProjection.h"
+#include "ViewState.h"
+
+namespace rvx {
+
+// OpenGL error codes already shown to the user this run. A failing state (for example stereo
+// buffers the display does not have) raises the same error on every frame; one box per frame
+// would leave no way to use the program, so each code is shown once and logged every time.
+struct GlWarningLog {
+  std::vector<int> shownCodes;
+};
+
+// Draws one frame: reports a pending OpenGL error, then draws one eye ("NoStereo") or both
+// eyes ("StereoHW" into back-left and back-right, "StereoInterlaced" through the stencil mask)
+// and calls swapBuffers (may be empty). Returns false, drawing nothing and not swapping, for any
+// other stereo mode.
+bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, const ViewState& view,
+                 Scene& scene, SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
+                 const std::function<void()>& swapBuffers);
+
+// New inner window size in pixels: sets the viewport, redraws the interlace mask when needed and
+// returns the aspect factors. A zero or negative side (minimised window) counts as 1 x 1. The
+// caller repaints afterwards.
+AspectFactors ResizeView(int width, int height, const std::string& stereoMode);
+
+}  // namespace rvx

@@ -1,0 +1,213 @@
+// Recording and replaying the scene display list.
+#include "Scene.h"
+
+#include <algorithm>
+
+#include "AtomStyle.h"
+#include "CellGeometry.h"
+#include "ScenePrimitives.h"
+
+namespace rvx {
+namespace {
+
+constexpr std::size_t kAtomQuadric = 0;
+constexpr std::size_t kPeakQuadric = 1;
+constexpr int kSphereDivisions = 8;
+
+inline void Vertex(const Vec3& v) { glVertex3f(v.x, v.y, v.z); }
+
+inline void Colour(const std::array<float, 3>& rgb) { glColor3f(rgb[0], rgb[1], rgb[2]); }
+
+}  // namespace
+
+float ThinLineWidth(const std::string& stereoMode) {
+  return stereoMode == "StereoInterlaced" ? 2.0f : 1.0f;
+}
+
+Scene::~Scene() {
+  for (GLUquadric*& quadric : quadrics_) {
+    if (quadric != nullptr) gluDeleteQuadric(quadric);
+    quadric = nullptr;
+  }
+}
+
+void Scene::Release() {
+  glDeleteLists(kSceneList, 1);
+  for (GLUquadric*& quadric : quadrics_) {
+    if (quadric != nullptr) gluDeleteQuadric(quadric);
+    quadric = nullptr;
+  }
+}
+
+GLUquadric* Scene::Quadric(std::size_t slot) {
+  GLUquadric*& quadric = quadrics_[slot];
+  if (quadric == nullptr) {
+    quadric = gluNewQuadric();
+    if (quadric == nullptr) return nullptr;
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    gluQuadricNormals(quadric, GLU_SMOOTH);
+    gluQuadricOrientation(quadric, GLU_OUTSIDE);
+  }
+  return quadric;
+}
+
+void Scene::objekt(SceneInputs& in) {
+  if (in.display.SceneListValid == 1) {
+    glCallList(kSceneList);
+    return;
+  }
+  glNewList(kSceneList, GL_COMPILE_AND_EXECUTE);
+  glEnable(GL_LIGHTING);
+  if (in.display.ShowMarker) {
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glPushMatrix();
+    glTranslatef(in.marker.x, in.marker.y, in.marker.z);
+    DrawCube(0.3);
+    glPopMatrix();
+  }
+  if (in.peaks.count > 0) DrawPeaks(in.peaks);
+  if (in.display.ShowAtoms) DrawAtoms(in.map.atoms, in.stereoMode);
+  glDisable(GL_LIGHTING);
+  if (in.display.GridStyle == 1) {
+    SpiderGrid(in.layers, in.triangles, in.stereoMode);
+  } else if (in.display.GridStyle == 2) {
+    TriangleGrid(in.layers, in.triangles, in.stereoMode);
+  }
+  if (in.display.ShowContourMap) {
+    ContourMap(in.layers, in.segments, in.map.header, in.display.ContourLayer);
+  }
+  if (in.display.ShowCell) DrawCell(in.map.cell);
+  glEndList();
+  in.display.SceneListValid = 1;
+}
+
+void Scene::DrawPeaks(const PeakList& peaks) {
+  GLUquadric* quadric = Quadric(kPeakQuadric);
+  // The count is trusted only as far as the list's storage reaches.
+  const std::int32_t count = std::clamp(peaks.count, std::int32_t{0}, kMaxPeaks);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const Vec3& p = peaks.positions[static_cast<std::size_t>(i)];
+    glPushMatrix();
+    glColor3f(1.0f, 0.6f, 0.1f);
+    glTranslatef(p.x, p.y, p.z);
+    DrawSphere(quadric, 0.25f, kSphereDivisions);
+    glPopMatrix();
+  }
+}
+
+void Scene::DrawAtoms(const AtomList& atoms, const std::string& stereoMode) {
+  GLUquadric* quadric = Quadric(kAtomQuadric);
+  const std::size_t atomCount = std::min(atoms.AtomNames.size(), atoms.AtomData.size());
+  for (std::size_t i = 0; i < atomCount; ++i) {
+    const std::string& name = atoms.AtomNames[i];
+    glPushMatrix();
+    SetAtomColor(name);
+    const Vec3 p = atoms.position(i);
+    glTranslatef(p.x, p.y, p.z);
+    DrawSphere(quadric, AtomRadius(name), kSphereDivisions);
+    glPopMatrix();
+  }
+  glColor3f(0.7f, 0.7f, 0.7f);
+  glDisable(GL_LIGHTING);
+  glLineWidth(ThinLineWidth(stereoMode));
+  glBegin(GL_LINES);
+  for (const auto& bond : atoms.BondList) {
+    // A bond naming an atom that is not there would read outside the atom table.
+    if (bond[0] < 0 || bond[1] < 0 || static_cast<std::size_t>(bond[0]) >= atomCount ||
+        static_cast<std::size_t>(bond[1]) >= atomCount) {
+      continue;
+    }
+    Vertex(atoms.position(static_cast<std::size_t>(bond[0])));
+    Vertex(atoms.position(static_cast<std::size_t>(bond[1])));
+  }
+  glEnd();
+}
+
+// Both grid styles send a layer as one batch of separate lines. Each segment of a strip or loop
+// is rasterised exactly like a separate line, and all lines of a layer share one colour, so the
+// picture is the same as with a strip or loop per triangle; one batch lets the list merge
+// 400,000 triangles into a few draws instead of replaying a million tiny primitives.
+void SpiderGrid(const IsoLayers& layers, const TriangleStore& triangles,
+                const std::string& stereoMode) {
+  glLineWidth(ThinLineWidth(stereoMode));
+  for (std::size_t layer = 0; layer < 3; ++layer) {
+    if (!layers[layer].LayerVisible) continue;
+    Colour(layers[layer].LayerColour);
+    glBegin(GL_LINES);
+    for (const Triangle& t : triangles.layers[layer]) {
+      const Vec3 m = TriangleCentre(t.a, t.b, t.c);
+      Vertex(t.a);  // A -> M -> B
+      Vertex(m);
+      Vertex(m);
+      Vertex(t.b);
+      Vertex(m);  // M -> C
+      Vertex(t.c);
+    }
+    glEnd();
+  }
+}
+
+void TriangleGrid(const IsoLayers& layers, const TriangleStore& triangles,
+                  const std::string& stereoMode) {
+  glLineWidth(ThinLineWidth(stereoMode));
+  for (std::size_t layer = 0; layer < 3; ++layer) {
+    if (!layers[layer].LayerVisible) continue;
+    Colour(layers[layer].LayerColour);
+    glBegin(GL_LINES);
+    for (const Triangle& t : triangles.layers[layer]) {
+      Vertex(t.a);  // closed loop A -> B -> C -> A
+      Vertex(t.b);
+      Vertex(t.b);
+      Vertex(t.c);
+      Vertex(t.c);
+      Vertex(t.a);
+    }
+    glEnd();
+  }
+}
+
+void ContourMap(const IsoLayers& layers, const SegmentStore& segments, const MapHeader& header,
+                std::int16_t contourLayer) {
+  glLineWidth(3.0f);
+  glBegin(GL_LINES);
+  for (std::size_t level = 0; level < 3; ++level) {
+    Colour(layers[level].ContourColour);
+    for (const Segment& s : segments.levels[level]) {
+      Vertex(s.a);
+      Vertex(s.b);
+    }
+  }
+  glEnd();
+
+  const float z = static_cast<float>(contourLayer - 1) * header.dz + header.z0;
+  const float x1 = (header.nx - 1.0f) * header.dx + header.x0;
+  const float y1 = (header.ny - 1.0f) * header.dy + header.y0;
+  glColor3f(0.7f, 0.7f, 0.7f);
+  glLineWidth(2.0f);
+  glBegin(GL_LINE_LOOP);
+  glVertex3f(header.x0, header.y0, z);
+  glVertex3f(x1, header.y0, z);
+  glVertex3f(x1, y1, z);
+  glVertex3f(header.x0, y1, z);
+  glEnd();
+}
+
+void DrawCell(const UnitCell& cell) {
+  const auto& c = cell.CellCorners;
+  glColor3f(0.5f, 0.5f, 0.5f);
+  glLineWidth(2.0f);
+  glBegin(GL_LINE_LOOP);
+  for (std::size_t k = 0; k < 4; ++k) Vertex(c[k]);
+  glEnd();
+  glBegin(GL_LINE_LOOP);
+  for (std::size_t k = 4; k < 8; ++k) Vertex(c[k]);
+  glEnd();
+  glBegin(GL_LINES);
+  for (std::size_t k = 0; k < 4; ++k) {
+    Vertex(c[k]);
+    Vertex(c[k + 4]);
+  }
+  glEnd();
+}
+
+}  // namespace rvx

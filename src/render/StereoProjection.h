@@ -1,0 +1,29 @@
+// Off-axis eye projections around a fixed zero-parallax plane.
+#pragma once
+
+#include <string>
+
+namespace rvx {
+
+// Scale of the view window per axis; the shorter window side spans 12 units at z = 0.
+struct AspectFactors {
+  float x = 1.0f;
+  float y = 1.0f;
+};
+
+inline constexpr float kEyeOffset = 0.31f;  // half the eye separation, scene units
+
+// Projection for "CentralEye", "LeftEye", "RightEye" (replacing the matrix) or
+// "CentralEyePicking" (multiplied onto the current matrix, which holds the pick matrix).
+// Any other selector changes nothing.
+void Kamera(const std::string& eye, float aspectX, float aspectY);
+
+// Selects the projection matrix, loads the identity and applies the eye's frustum and shift.
+void SetEyeProjection(float xmin, float xmax, float ymin, float ymax, float nearValue,
+                      float farValue, float zeroParallaxZ, float distance, float eyeOffset);
+
+// The same frustum and shift multiplied onto whatever matrix is current.
+void MultEyeProjection(float xmin, float xmax, float ymin, float ymax, float nearValue,
+                       float farValue, float zeroParallaxZ, float distance, float eyeOffset);
+
+}  // namespace rvx

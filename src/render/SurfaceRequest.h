@@ -1,0 +1,25 @@
+// What framebuffer each stereo technique asks the window system for; the app maps it onto its own
+// format type and checks what it got.
+#pragma once
+
+#include <string>
+
+namespace rvx {
+
+struct SurfaceRequest {
+  bool doubleBuffer = true;
+  // 16-bit colour as 5/6/5; no alpha, accumulation or auxiliary buffers.
+  int redBits = 5;
+  int greenBits = 6;
+  int blueBits = 5;
+  int alphaBits = 0;
+  int depthBits = 16;
+  int stencilBits = 0;  // 1 for the interlace line mask
+  bool stereo = false;  // left and right back buffers
+};
+
+// The request for a stereo mode. Anything but "StereoHW" and "StereoInterlaced" gets the mono
+// request, so a mode string that never got set still yields a usable window.
+SurfaceRequest SurfaceRequestFor(const std::string& stereoMode);
+
+}  // namespace rvx

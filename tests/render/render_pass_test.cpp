@@ -1,0 +1,137 @@
+// Whole frames through the three stereo branches, and the OpenGL error warning.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SceneWorld.h"
+
+namespace rvx::test {
+namespace {
+
+constexpr int kS = GlTest::kSize;
+
+// A vertical line at depth z through x = 0 (the cell box collapsed onto one edge).
+void VerticalLineAt(SceneWorld& world, float z) {
+  world.display.ShowCell = true;
+  for (std::size_t k = 0; k < 4; ++k) world.map.cell.CellCorners[k] = {0, -3, z};
+  for (std::size_t k = 4; k < 8; ++k) world.map.cell.CellCorners[k] = {0, 3, z};
+}
+
+// Mean x of the lit pixels in the given pixel row.
+double LitCentre(const std::vector<std::uint8_t>& frame, int row) {
+  double sum = 0;
+  int n = 0;
+  for (int x = 0; x < kS; ++x) {
+    if (!PixelAt(frame, kS, x, row).dark()) {
+      sum += x;
+      ++n;
+    }
+  }
+  return n == 0 ? -1.0 : sum / n;
+}
+
+using RenderPassTest = GlTest;
+
+TEST_F(RenderPassTest, InterlacedFramesGiveEvenRowsToTheRightEyeAndOddRowsToTheLeft) {
+  struct Case {
+    float z;
+    double minShift;  // left-eye centre minus right-eye centre, pixels
+    double maxShift;
+  };
+  // At z = 10 each eye's line is about 8 pixels off the middle; at z = 0 both coincide.
+  for (const Case c : {Case{10.0f, 10.0, 25.0}, Case{0.0f, -0.5, 0.5}}) {
+    SceneWorld world;
+    world.stereoMode = "StereoInterlaced";
+    VerticalLineAt(world, c.z);
+    const std::vector<std::uint8_t> frame = world.Frame("StereoInterlaced");
+    const int middle = kS / 2;
+    for (int row = middle - 10; row < middle + 10; row += 2) {
+      const double right = LitCentre(frame, row);  // stencil 1
+      const double left = LitCentre(frame, row + 1);
+      ASSERT_GE(right, 0) << "row " << row << " empty, z " << c.z;
+      ASSERT_GE(left, 0) << "row " << row + 1 << " empty, z " << c.z;
+      EXPECT_GE(left - right, c.minShift) << "rows " << row << "/" << row + 1 << ", z " << c.z;
+      EXPECT_LE(left - right, c.maxShift) << "rows " << row << "/" << row + 1 << ", z " << c.z;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
+TEST_F(RenderPassTest, MonoFramesLeaveNoErrorAndSwapOnlyWhenDrawn) {
+  struct Case {
+    const char* mode;
+    bool draws;
+  };
+  for (const Case c : {Case{"NoStereo", true}, Case{"StereoInterlaced", true},
+                       Case{"Nothing", false}, Case{"nostereo", false}}) {
+    SceneWorld world;
+    world.display.ShowAtoms = true;
+    world.display.ShowCell = true;
+    world.display.ShowMarker = true;
+    world.display.ShowContourMap = true;
+    world.map.header = MapHeader{3, 3, 1, -1, -1, 0, 1, 1, 1, 0, 1};
+    world.layers[0].LayerVisible = true;
+    world.triangles.layers[0] = {Triangle{{-5, -4, 1}, {-1, -4, 0}, {-3, -1, -1}}};
+    world.peaks.count = 1;
+    SetupDepth();
+    SetupLights();
+    glClearColor(0.0f, 0.0f, 1.0f, 0.0f);  // what is left when nothing is drawn
+    glClear(GL_COLOR_BUFFER_BIT);
+    SetClearColour(0, 0, 0);
+    const AspectFactors aspect = ResizeView(kS, kS, c.mode);
+    for (int frame = 0; frame < 2; ++frame) {  // record, then replay
+      int swaps = 0;
+      SceneInputs in = world.Inputs();
+      EXPECT_EQ(RenderFrame(c.mode, aspect, world.view, world.scene, in, world.sink, world.warnings,
+                            [&swaps] { ++swaps; }),
+                c.draws)
+          << c.mode;
+      EXPECT_EQ(swaps, c.draws ? 1 : 0) << c.mode;
+      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.mode << " frame " << frame;
+    }
+    const Pixel corner = PixelAt(ReadFramePixels(kS, kS), kS, 0, kS - 1);
+    EXPECT_EQ(corner.b, c.draws ? 0 : 255) << c.mode;
+    EXPECT_EQ(world.display.SceneListValid, c.draws ? 1 : 0) << c.mode;
+    EXPECT_TRUE(world.sink.calls.empty()) << c.mode;
+  }
+}
+
+TEST_F(RenderPassTest, EachNewErrorCodeIsShownOnceAndRepeatsOnlyLogged) {
+  SceneWorld world;
+  world.Frame();
+  const AspectFactors aspect;
+  auto frameAfter = [&](void (*raise)()) {
+    if (raise != nullptr) raise();
+    SceneInputs in = world.Inputs();
+    RenderFrame("NoStereo", aspect, world.view, world.scene, in, world.sink, world.warnings, {});
+  };
+  auto invalidEnum = [] { glEnable(0x7FFF); };
+  auto invalidValue = [] { glLineWidth(-1.0f); };
+  frameAfter(invalidEnum);
+  frameAfter(invalidEnum);
+  frameAfter(nullptr);
+  frameAfter(invalidValue);
+  frameAfter(invalidEnum);
+  EXPECT_EQ(world.sink.calls,
+            (std::vector<std::string>{"Message:Warning: OpenGL error nuber: 1280",
+                                      "Message:Warning: OpenGL error nuber: 1281"}));
+}
+
+TEST_F(RenderPassTest, HardwareStereoWithoutRightBuffersWarnsOnceAndStillDraws) {
+  // The test surface has no right buffers, like a display that refused the stereo format:
+  // every frame's switch to back-right fails, and the next frame finds the error.
+  SceneWorld world;
+  world.stereoMode = "StereoHW";
+  VerticalLineAt(world, 0.0f);
+  std::vector<std::uint8_t> frame;
+  for (int i = 0; i < 4; ++i) frame = world.Frame("StereoHW");
+  EXPECT_EQ(world.sink.calls,
+            (std::vector<std::string>{"Message:Warning: OpenGL error nuber: 1282"}));
+  EXPECT_GE(LitCentre(frame, kS / 2), 0) << "nothing drawn";
+  glGetError();
+}
+
+}  // namespace
+}  // namespace rvx::test
