@@ -33,4 +33,24 @@ void SpinStep(ViewState& view);
 // R(zoom * v + t).
 Matrix16 ModelViewMatrix(const ViewState& view);
 
+// The view a freshly loaded map starts with: no rotation, no spin increment, no translation,
+// zoom 1, no drag and no spin. The last pointer position is left as it is.
+void ResetView(ViewState& view);
+
+// Vector helpers on 4-element arrays: elements 0..2 are the vector, element 3 is carried along
+// only by VecCopy.
+using Vec4 = std::array<float, 4>;
+void VecZero(Vec4& v);
+void VecSet(Vec4& v, float x, float y, float z);
+void VecSub(const Vec4& a, const Vec4& b, Vec4& dst);
+void VecCopy(const Vec4& src, Vec4& dst);
+void VecCross(const Vec4& a, const Vec4& b, Vec4& dst);
+float VecLength(const Vec4& v);
+void VecScale(Vec4& v, float s);
+void VecNormalize(Vec4& v);
+float VecDot(const Vec4& a, const Vec4& b);
+void VecAdd(const Vec4& a, const Vec4& b, Vec4& dst);
+// arcsin by way of arctan, exact at t = 1 (a half-turn drag).
+float ArcSine(float t);
+
 }  // namespace rvx

@@ -1,0 +1,92 @@
+// Peak list operations and the "ATOM Q" peak file.
+#include "PeakList.h"
+
+#include <cmath>
+#include <optional>
+
+#include "CellGeometry.h"
+#include "NumberText.h"
+#include "RvxError.h"
+#include "SafeFileWrite.h"
+
+namespace rvx {
+
+bool AddPeak(PeakList& peaks, const Vec3& point, MessageSink& messages) {
+  if (peaks.count >= kMaxPeaks) {
+    // Refusing the one point keeps the program, and the peaks already picked, alive.
+    messages.Message("To many new peaks");
+    return false;
+  }
+  peaks.positions[static_cast<std::size_t>(peaks.count)] = point;
+  ++peaks.count;
+  return true;
+}
+
+bool ConfirmPeak(PeakList& peaks, const Vec3& point, MessageSink& messages) {
+  if (!messages.AskYesNo("Add this peak to pek list?")) return false;
+  return AddPeak(peaks, point, messages);
+}
+
+void ClearPeaks(PeakList& peaks) { peaks.count = 0; }
+
+float CutToSixDecimals(float value) {
+  // Towards minus infinity: -0.0000004 becomes -0.000001, 0.0000004 becomes 0.
+  return static_cast<float>(std::floor(static_cast<double>(value) * 1000000.0) / 1000000.0);
+}
+
+std::string PeakFileText(const PeakList& peaks, const UnitCell& cell) {
+  const std::optional<Mat3> inverse = InvertCellMatrix(cell.CellMatrix);
+  if (!inverse) {
+    throw RvxError(
+        "cannot convert the peaks to fractional coordinates: the cell matrix has no inverse");
+  }
+  std::string text;
+  for (std::int32_t i = 1; i <= peaks.count; ++i) {
+    const Vec3& p = peaks.positions[static_cast<std::size_t>(i - 1)];
+    const Float3 f = DisplayToFractional(*inverse, cell.CellOrigin, p);
+    text += "ATOM Q ";
+    text += FileNumber(static_cast<std::int64_t>(i));
+    text += "  X=";
+    text += FileNumber(CutToSixDecimals(f[0]));
+    text += " Y=";
+    text += FileNumber(CutToSixDecimals(f[1]));
+    text += " Z=";
+    text += FileNumber(CutToSixDecimals(f[2]));
+    text += "\r\n";
+  }
+  return text;
+}
+
+void WritePeakFile(const std::string& path, const PeakList& peaks, const UnitCell& cell) {
+  WriteFileAtomically(path, PeakFileText(peaks, cell));
+}
+
+bool SavePeakList(PeakList& peaks, const UnitCell& cell, CommonDialog& dialog,
+                  MessageSink& messages) {
+  if (peaks.count < 1) {
+    messages.Message("You do not have any peaks");
+    return false;
+  }
+  std::string text;
+  try {
+    // Converted before the dialog: a cell that cannot be inverted should not ask for a file.
+    text = PeakFileText(peaks, cell);
+  } catch (const RvxError& error) {
+    messages.Message(std::string("The peak list was not saved: ") + error.what());
+    return false;
+  }
+  dialog.FileName = "newatoms.dat";
+  dialog.Filter = "Peak data file (*.dat)|*.dat|All files (*.*)|*.*";
+  // A cancelled dialog means "do not save", never "save under the preset name".
+  if (!dialog.ShowSave()) return false;
+  const std::string path = dialog.FileName;
+  try {
+    WriteFileAtomically(path, text);
+  } catch (const RvxError& error) {
+    messages.Message(std::string("The peak list was not saved: ") + error.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rvx
