@@ -17,8 +17,8 @@ Float3 MatVec3(const Mat3& a, const Float3& v) {
 }
 
 Vec3 FractionalToDisplay(float x, float y, float z, const UnitCell& cell) {
-  const Float3 w = MatVec3(cell.CellMatrix, {x - cell.CellOrigin[0], y - cell.CellOrigin[1],
-                                             z - cell.CellOrigin[2]});
+  const Float3 w = MatVec3(
+      cell.CellMatrix, {x - cell.CellOrigin[0], y - cell.CellOrigin[1], z - cell.CellOrigin[2]});
   return {w[0], w[1], w[2]};
 }
 
@@ -29,17 +29,10 @@ void TransformAtomsAndCell(AtomList& atoms, UnitCell& cell) {
     fields[1] = d.y;
     fields[2] = d.z;
   }
-  static constexpr std::array<Float3, 8> kCorners{{{0, 0, 0},
-                                                   {1, 0, 0},
-                                                   {1, 1, 0},
-                                                   {0, 1, 0},
-                                                   {0, 0, 1},
-                                                   {1, 0, 1},
-                                                   {1, 1, 1},
-                                                   {0, 1, 1}}};
+  static constexpr std::array<Float3, 8> kCorners{
+      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
   for (std::size_t k = 0; k < kCorners.size(); ++k) {
-    cell.CellCorners[k] =
-        FractionalToDisplay(kCorners[k][0], kCorners[k][1], kCorners[k][2], cell);
+    cell.CellCorners[k] = FractionalToDisplay(kCorners[k][0], kCorners[k][1], kCorners[k][2], cell);
   }
 }
 
@@ -68,8 +61,7 @@ std::optional<Mat3> InvertCellMatrix(const Mat3& a) {
   return inverse;
 }
 
-Float3 DisplayToFractional(const Mat3& inverse, const std::array<float, 3>& origin,
-                           const Vec3& d) {
+Float3 DisplayToFractional(const Mat3& inverse, const std::array<float, 3>& origin, const Vec3& d) {
   const Float3 f = MatVec3(inverse, {d.x, d.y, d.z});
   return {f[0] + origin[0], f[1] + origin[1], f[2] + origin[2]};
 }

@@ -20,7 +20,7 @@ std::string DropLeadingZero(std::string digits) {
   // "0.5" -> ".5", "-0.25" -> "-.25"
   if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') return digits.substr(1);
   if (digits.size() > 2 && digits[0] == '-' && digits[1] == '0' && digits[2] == '.')
-    return "-" + digits.substr(2);
+    return std::string("-").append(digits, 2);
   return digits;
 }
 
@@ -29,11 +29,11 @@ std::string DropLeadingZero(std::string digits) {
 std::string MessageNumber(float value) {
   if (value == 0.0f) return " 0";
   std::string digits = DropLeadingZero(GeneralDigits(value));
-  return digits[0] == '-' ? digits : " " + digits;
+  return digits[0] == '-' ? digits : std::string(" ").append(digits);
 }
 
 std::string MessageNumber(std::int64_t value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+  return value < 0 ? std::to_string(value) : std::string(" ").append(std::to_string(value));
 }
 
 std::string FileNumber(float value) { return MessageNumber(value) + " "; }

@@ -1,0 +1,77 @@
+// The three ZEZ map readers (.mt1 binary, .fou and .grd text) and the file-level entry points.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "MapModel.h"
+
+namespace rvx {
+
+// Density values beyond these bounds are refused; the bounds themselves are accepted.
+inline constexpr float kMaxDensity = 10000.0f;
+inline constexpr float kMinDensity = -10000.0f;
+// Grid and atom loops count in 16 bits.
+inline constexpr int kMaxGridCount = 32767;
+
+// Each reader takes the whole file's bytes and the name to use in messages, and returns a new
+// map: header, grid, cell (with CellCorners), atoms in display coordinates. It never returns a
+// partly filled map. It throws InputRefused with the program's own message for density values
+// beyond +-10000, a .fou label of the wrong length and a .mt1 atom record size other than 14,
+// and RvxError naming the file and the place for anything else it cannot read: a file that ends
+// early, a field that is not a number, a count out of range, a singular cell matrix.
+ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName);
+ZezMap ReadMapFou(std::string_view bytes, const std::string& displayName);
+ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName);
+
+// The reader for the format.
+ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapFormat format);
+
+// A whole file's bytes, read in one go.
+class FileBytes {
+ public:
+  ~FileBytes();
+  FileBytes(FileBytes&& other) noexcept
+      : owned_(std::move(other.owned_)),
+        mapped_(std::exchange(other.mapped_, nullptr)),
+        mappedLength_(other.mappedLength_),
+        data_(other.data_),
+        size_(other.size_),
+        capacity_(other.capacity_) {}
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  FileBytes& operator=(FileBytes&&) = delete;
+  std::string_view view() const { return {data_, size_}; }
+
+ private:
+  explicit FileBytes(std::size_t capacity);
+  friend FileBytes ReadWholeFile(const std::string& path);
+
+  std::unique_ptr<char[]> owned_;
+  void* mapped_ = nullptr;
+  std::size_t mappedLength_ = 0;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Reads the whole file. Throws RvxError "<path>: cannot open: <reason>" (or "cannot read").
+FileBytes ReadWholeFile(const std::string& path);
+
+// Reads the whole file in one go and runs the reader for the format. Throws RvxError
+// "<path>: cannot open: <reason>" when the file cannot be opened or read.
+ZezMap ReadMapFile(const std::string& path, MapFormat format);
+
+// The format named by the path's last three characters, compared exactly: "mt1" or "MT1",
+// "fou" or "FOU", "grd" or "GRD". Anything else (mixed case, a trailing blank, a path shorter
+// than three characters) has no format.
+std::optional<MapFormat> MapFormatForPath(const std::string& path);
+
+// Short lower-case name of the format: "mt1", "fou" or "grd".
+const char* MapFormatName(MapFormat format);
+
+}  // namespace rvx

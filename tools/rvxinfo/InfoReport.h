@@ -1,0 +1,40 @@
+// What an rvxinfo report gets and how it prints its `key: value` lines.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+
+#include "MapModel.h"
+
+namespace rvx::info {
+
+// Everything a report may look at; reports only read.
+struct InfoContext {
+  const ZezMap& map;
+  std::string mapPath;
+  std::string programFolder;  // where the data files live, beside the executable
+  double loadMilliseconds = 0.0;
+};
+
+// Prints one `key: value` line per call, numbers in the plain text-box form.
+class InfoPrinter {
+ public:
+  explicit InfoPrinter(std::ostream& out) : out_(out) {}
+  void Text(const std::string& key, const std::string& value);
+  void Number(const std::string& key, float value);
+  void Count(const std::string& key, std::int64_t value);
+  void Numbers(const std::string& key, std::initializer_list<float> values);
+
+ private:
+  std::ostream& out_;
+};
+
+// A report prints a group of lines; reports run in the order main() lists them.
+using Report = void (*)(const InfoContext&, InfoPrinter&);
+
+// format, grid counts, origin and steps, value range, atom count and the eight cell corners.
+void MapReport(const InfoContext& context, InfoPrinter& out);
+
+}  // namespace rvx::info
