@@ -1,0 +1,26 @@
+// The one entry point the application calls after a load, an Apply or a contour-plane change.
+#include "GenerateFields.h"
+
+#include "MarchingSquare.h"
+#include "TesseraGeneration.h"
+
+namespace rvx {
+
+void GenerateFields(const ZezMap& map, const IsoLayers& layers, DisplaySettings& display,
+                    CellTables& tables, const std::string& programFolder, TriangleStore& triangles,
+                    SegmentStore& segments, ExtractionProgress& progress, MessageSink& sink) {
+  for (int number = 1; number <= 3; ++number) {
+    const IsoLayer& layer = layers[static_cast<std::size_t>(number - 1)];
+    if (!layer.LayerVisible) continue;
+    EnsureCellTable(programFolder, tables);
+    ExtractLayer(map.header, map.grid, layer.LayerLevel, number, tables, triangles, progress, sink);
+  }
+  if (display.ShowContourMap) {
+    ContourLevels(map.header, map.grid,
+                  {layers[0].LayerLevel, layers[1].LayerLevel, layers[2].LayerLevel},
+                  display.ContourLayer, segments, sink);
+  }
+  display.SceneListValid = 0;
+}
+
+}  // namespace rvx

@@ -1,0 +1,90 @@
+// The driver: which layers and levels are recomputed, and what a failed table load leaves.
+#include <gtest/gtest.h>
+
+#include "GenerateFields.h"
+#include "RvxError.h"
+#include "TestDoubles.h"
+
+namespace rvx {
+namespace {
+
+using test::RecordingProgress;
+using test::RecordingSink;
+
+struct Scene {
+  ZezMap map = test::RandomMap(10, 9, 8, 5, {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  IsoLayers layers{};
+  DisplaySettings display{};
+  CellTables tables;
+  TriangleStore triangles;
+  SegmentStore segments;
+  RecordingProgress progress;
+  RecordingSink sink;
+
+  Scene() {
+    layers[0].LayerLevel = 0.4f;
+    layers[1].LayerLevel = 0.0f;
+    layers[2].LayerLevel = -0.4f;
+    display.ContourLayer = 4;
+    display.SceneListValid = 1;
+    // Stale content of an earlier run.
+    for (auto& layer : triangles.layers) layer.resize(7);
+    for (auto& level : segments.levels) level.resize(3);
+  }
+  void Run(const std::string& folder = RVX_DATA_DIR) {
+    GenerateFields(map, layers, display, tables, folder, triangles, segments, progress, sink);
+  }
+};
+
+TEST(GenerateFields, HiddenLayersKeepTheirTrianglesButAllLevelsAreContoured) {
+  Scene scene;
+  scene.layers[0].LayerVisible = true;
+  scene.layers[2].LayerVisible = true;
+  scene.display.ShowContourMap = true;
+  scene.Run();
+  EXPECT_GT(scene.triangles.TriangleCount(1), 7);
+  EXPECT_EQ(scene.triangles.TriangleCount(2), 7);
+  EXPECT_GT(scene.triangles.TriangleCount(3), 7);
+  for (int level = 1; level <= 3; ++level) EXPECT_GT(scene.segments.SegmentCount(level), 3);
+  EXPECT_EQ(scene.progress.events, (std::vector<std::string>{"begin 1", "end", "begin 3", "end"}));
+  EXPECT_EQ(scene.display.SceneListValid, 0);
+  EXPECT_TRUE(scene.sink.messages.empty());
+}
+
+TEST(GenerateFields, ContourMapOffLeavesTheSegments) {
+  Scene scene;
+  scene.layers[1].LayerVisible = true;
+  scene.Run();
+  EXPECT_GT(scene.triangles.TriangleCount(2), 7);
+  for (int level = 1; level <= 3; ++level) EXPECT_EQ(scene.segments.SegmentCount(level), 3);
+  EXPECT_EQ(scene.display.SceneListValid, 0);
+}
+
+// The table is read on first use only: a later run with no table on disk still extracts.
+TEST(GenerateFields, ReadsTheCaseTableOnFirstUseOnly) {
+  Scene scene;
+  scene.Run("/nonexistent-folder");  // no visible layer: no table needed
+  EXPECT_FALSE(scene.tables.CellTableLoaded);
+  scene.layers[0].LayerVisible = true;
+  scene.Run();
+  EXPECT_TRUE(scene.tables.CellTableLoaded);
+  const std::vector<Triangle> first = scene.triangles.layers[0];
+  scene.Run("/nonexistent-folder");
+  EXPECT_TRUE(test::SameTriangles(scene.triangles.layers[0], first));
+}
+
+TEST(GenerateFields, MissingCaseTableChangesNothing) {
+  Scene scene;
+  scene.layers[1].LayerVisible = true;
+  scene.display.ShowContourMap = true;
+  EXPECT_THROW(scene.Run("/nonexistent-folder"), RvxError);
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(scene.triangles.TriangleCount(n), 7);
+    EXPECT_EQ(scene.segments.SegmentCount(n), 3);
+  }
+  EXPECT_EQ(scene.display.SceneListValid, 1);
+  EXPECT_TRUE(scene.progress.events.empty());
+}
+
+}  // namespace
+}  // namespace rvx
