@@ -1,0 +1,38 @@
+// The right-click pick: runs the picking mode's technique, shows the marker, beeps and asks
+// whether the point joins the peak list.
+#pragma once
+
+#include <functional>
+
+#include "Dialogs.h"
+#include "MapModel.h"
+#include "StereoProjection.h"
+#include "Stores.h"
+#include "ViewState.h"
+
+namespace rvx {
+
+// What a pick reads and never changes.
+struct PickScene {
+  const MapHeader& header;
+  const TriangleStore& triangles;
+  const IsoLayers& layers;
+  const ViewState& view;
+  AspectFactors aspect;
+};
+
+enum class PickOutcome {
+  NothingFound,  // no point under the pointer, or a picking mode that picks nothing
+  NotAdded,      // a point was shown and asked about; No, or the peak list was full
+  Added,         // the point is the last peak of the list
+};
+
+// PickingMode "2D" picks on the contour plane of ContourLayer, "3D" inside the one visible layer;
+// any other mode picks nothing. On a found point: marker := point, the scene list is invalidated
+// and the marker shown, repaint, beep, repaint, "Add this peak to pek list?" (Yes adds the point
+// under the peak list's capacity rule), then the marker is hidden, the list invalidated again
+// and repaint. Nothing found: no repaint, beep or question.
+PickOutcome PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
+                   PeakList& peaks, MessageSink& messages, const std::function<void()>& repaint);
+
+}  // namespace rvx

@@ -1,0 +1,159 @@
+// The right-click pick: marker, beep, question and peak list, in order, under a real context.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PickDriver.h"
+#include "PickWorld.h"
+#include "RecordingSink.h"
+
+namespace rvx::test {
+namespace {
+
+const std::string kQuestion = "AskYesNo:Add this peak to pek list?";
+
+// A map whose contour plane spans -25..25 in 100 steps of 0.5, with planes 1 unit apart from
+// z0 = -2; and one visible layer holding an octahedron of radius 3 at the origin.
+struct PickWorld {
+  MapHeader header;
+  TriangleStore triangles;
+  IsoLayers layers{};
+  ViewState view;
+  DisplaySettings display;
+  Vec3 marker{-1, -1, -1};
+  PeakList peaks;
+  RecordingSink sink;
+
+  PickWorld() {
+    header.nx = 101;
+    header.ny = 101;
+    header.nz = 5;
+    header.x0 = -25;
+    header.y0 = -25;
+    header.z0 = -2;
+    header.dx = 0.5f;
+    header.dy = 0.5f;
+    header.dz = 1.0f;
+    triangles.layers[0] = Octahedron({0, 0, 0}, 3.0f);
+    layers[0].LayerVisible = true;
+    display.PickingMode = "3D";
+    display.ContourLayer = 1;
+    display.SceneListValid = 1;
+  }
+
+  // Records what each repaint would show, then marks the scene list recorded, as a paint does.
+  PickOutcome Pick(const Point& target) {
+    const auto pointer = PointerAt(target, view, GlTest::kSize, GlTest::kSize);
+    const PickScene scene{header, triangles, layers, view, {}};
+    return PickAt(pointer[0], pointer[1], scene, display, marker, peaks, sink, [this] {
+      sink.calls.push_back("Repaint:marker=" + std::to_string(display.ShowMarker) +
+                           ",valid=" + std::to_string(display.SceneListValid));
+      display.SceneListValid = 1;
+    });
+  }
+};
+
+const std::vector<std::string> kFoundSequence = {"Repaint:marker=1,valid=0", "Beep",
+                                                 "Repaint:marker=1,valid=1", kQuestion,
+                                                 "Repaint:marker=0,valid=0"};
+
+using PickDriverTest = PickTest;
+
+TEST_F(PickDriverTest, YesShowsTheMarkerBeepsAsksAndAddsThePeak) {
+  PickWorld world;
+  world.sink.answer = true;
+  EXPECT_EQ(world.Pick({1.0, 0.8, 0.0}), PickOutcome::Added);
+  EXPECT_EQ(world.sink.calls, kFoundSequence);
+  ASSERT_EQ(world.peaks.count, 1);
+  EXPECT_FLOAT_EQ(world.peaks.positions[0].x, 1.0f);
+  EXPECT_FLOAT_EQ(world.peaks.positions[0].y, 1.0f);
+  EXPECT_FLOAT_EQ(world.marker.x, 1.0f);
+  EXPECT_FALSE(world.display.ShowMarker);
+  EXPECT_EQ(world.display.SceneListValid, 1);  // recorded again by the last repaint
+}
+
+TEST_F(PickDriverTest, NoLeavesThePeakListAsItWasAndHidesTheMarker) {
+  PickWorld world;
+  world.peaks.count = 2;
+  world.peaks.positions[0] = {5, 6, 7};
+  world.peaks.positions[1] = {8, 9, 10};
+  const PeakList before = world.peaks;
+  world.sink.answer = false;
+  EXPECT_EQ(world.Pick({1.0, 0.8, 0.0}), PickOutcome::NotAdded);
+  EXPECT_EQ(world.sink.calls, kFoundSequence);
+  EXPECT_EQ(world.peaks.count, 2);
+  for (std::size_t i = 0; i < kMaxPeaks; ++i) {
+    EXPECT_FLOAT_EQ(world.peaks.positions[i].x, before.positions[i].x);
+  }
+  EXPECT_FALSE(world.display.ShowMarker);
+}
+
+TEST_F(PickDriverTest, AFullPeakListRefusesThePointAndKeepsRunning) {
+  PickWorld world;
+  world.peaks.count = kMaxPeaks;
+  world.sink.answer = true;
+  EXPECT_EQ(world.Pick({1.0, 0.8, 0.0}), PickOutcome::NotAdded);
+  std::vector<std::string> expected = kFoundSequence;
+  expected.insert(expected.end() - 1, "Message:To many new peaks");
+  EXPECT_EQ(world.sink.calls, expected);
+  EXPECT_EQ(world.peaks.count, kMaxPeaks);
+  EXPECT_FALSE(world.display.ShowMarker);
+}
+
+TEST_F(PickDriverTest, TwoDimensionalModePicksOnTheContourPlane) {
+  PickWorld world;
+  world.display.PickingMode = "2D";
+  world.display.ContourLayer = 4;  // z = (4 - 1) * 1 - 2 = 1
+  world.sink.answer = true;
+  EXPECT_EQ(world.Pick({0.3, -0.6, 1.0}), PickOutcome::Added);
+  EXPECT_EQ(world.sink.calls, kFoundSequence);
+  ASSERT_EQ(world.peaks.count, 1);
+  EXPECT_FLOAT_EQ(world.peaks.positions[0].x, 0.25f);
+  EXPECT_FLOAT_EQ(world.peaks.positions[0].y, -0.75f);
+  EXPECT_FLOAT_EQ(world.peaks.positions[0].z, 1.0f);
+}
+
+struct QuietCase {
+  std::string label;
+  std::string mode;
+  int visibleLayers;
+  Point target;
+  std::vector<std::string> calls;
+};
+
+TEST_F(PickDriverTest, WithoutAPointNothingRepaintsBeepsOrAsks) {
+  const std::vector<QuietCase> cases = {
+      {"3d_background", "3D", 1, {5.0, 5.0, 0.0}, {}},
+      {"2d_off_the_plane", "2D", 1, {40.0, 0.0, -2.0}, {}},
+      {"unknown_mode", "3d", 2, {1.0, 0.8, 0.0}, {}},
+      {"empty_mode", "", 1, {1.0, 0.8, 0.0}, {}},
+      {"3d_two_layers_visible",
+       "3D",
+       2,
+       {1.0, 0.8, 0.0},
+       {"Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!"}},
+      {"3d_no_layer_visible",
+       "3D",
+       0,
+       {1.0, 0.8, 0.0},
+       {"Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!"}},
+  };
+  for (const QuietCase& c : cases) {
+    PickWorld world;
+    world.display.PickingMode = c.mode;
+    for (int i = 0; i < 3; ++i)
+      world.layers[static_cast<std::size_t>(i)].LayerVisible = i < c.visibleLayers;
+    world.triangles.layers[1] = world.triangles.layers[0];
+    world.sink.answer = true;
+    EXPECT_EQ(world.Pick(c.target), PickOutcome::NothingFound) << c.label;
+    EXPECT_EQ(world.sink.calls, c.calls) << c.label;
+    EXPECT_EQ(world.peaks.count, 0) << c.label;
+    EXPECT_EQ(world.display.SceneListValid, 1) << c.label;
+    EXPECT_FALSE(world.display.ShowMarker) << c.label;
+    EXPECT_FLOAT_EQ(world.marker.x, -1.0f) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace rvx::test
