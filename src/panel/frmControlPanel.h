@@ -3,11 +3,20 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "Dialogs.h"
 #include "LayerDefaults.h"
 #include "MapModel.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
 
 namespace rvx {
 
@@ -30,6 +39,61 @@ struct ControlPanelState {
   const LayerPresetTable& presets;
 };
 
-class frmControlPanel;  // defined by the panel's implementation file(s)
+// The panel holds no settings of its own beyond its controls: it shows and edits the shared
+// state it is given, so closing it keeps every setting and a new panel shows them again. Closing
+// it deletes it; the main window makes a new one when it is wanted.
+class frmControlPanel : public QWidget {
+ public:
+  // Builds the controls and fills them from the state (the load sequence).
+  frmControlPanel(ControlPanelHost& host, ControlPanelState state, MessageSink& messages,
+                  QWidget* parent = nullptr);
+
+  // Clamps the three levels to the map's range, stores them, shows them in the boxes and moves
+  // the scroll bars to them.
+  void SetLevels(double level1, double level2, double level3);
+  // Moves each bar to its layer's level. A bar whose position actually changes then acts as if
+  // the user had moved it: the level becomes that of the new position.
+  void SyncScrollBars();
+  // Shows the switches and modes without changing any of them.
+  void SyncChoices();
+  // Takes the typed levels and layer number into the settings. A level that does not fit a
+  // 32-bit float, or a layer number that does not fit 16 bits, is refused with a message and
+  // the old value stays.
+  void ReadInputs();
+  // Shows a contour layer number in the layer box (the main window's "+" and "-" keys).
+  void SetContourLayerText(std::int16_t layer);
+
+  // Event handlers, as the controls raise them.
+  void HScroll_Change(int layerIndex);
+  void Command1_Click();  // Apply
+  void Command2_Click();  // one contour layer down
+  void Command3_Click();  // one contour layer up
+  void Preset_Click(int presetIndex);
+
+ private:
+  void BuildControls();
+  void Form_Load();
+  QString LevelText(float level) const;
+
+  ControlPanelHost& host_;
+  ControlPanelState state_;
+  MessageSink& messages_;
+
+  QLineEdit* Text1_ = nullptr;
+  QLineEdit* Text2_ = nullptr;
+  std::array<QScrollBar*, 3> HScroll_{};
+  std::array<QLineEdit*, 3> Limit_{};
+  std::array<QCheckBox*, 3> CheckLayer_{};
+  QCheckBox* Check4_ = nullptr;
+  QCheckBox* Check5_ = nullptr;
+  QCheckBox* Check6_ = nullptr;
+  QRadioButton* Option1_ = nullptr;
+  QRadioButton* Option2_ = nullptr;
+  QRadioButton* Option3_ = nullptr;
+  QRadioButton* Option4_ = nullptr;
+  QLineEdit* Text6_ = nullptr;
+  QLabel* Label7_ = nullptr;
+  std::array<QPushButton*, 3> Preset_{};
+};
 
 }  // namespace rvx

@@ -1,0 +1,158 @@
+// The About, Help and progress windows.
+#include "AuxWindows.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "NumberText.h"
+
+namespace rvx {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QLabel* NamedLabel(QWidget* parent, const char* name, const std::string& text) {
+  auto* label = new QLabel(Q(text), parent);
+  label->setObjectName(name);
+  return label;
+}
+
+// Three nested density contours around two peaks, in the layer colours.
+QPixmap ContourMotif() {
+  const int size = 96;
+  QPixmap picture(size, size);
+  picture.fill(Qt::black);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor colours[3] = {QColor(51, 230, 51), QColor(102, 102, 255), QColor(255, 77, 77)};
+  for (int ring = 0; ring < 3; ++ring) {
+    const double grow = 1.0 - 0.3 * ring;
+    painter.setPen(QPen(colours[ring], 1.6));
+    painter.drawEllipse(QPointF(36, 50), 26 * grow, 30 * grow);
+    painter.drawEllipse(QPointF(64, 42), 22 * grow, 24 * grow);
+  }
+  painter.setPen(QPen(Qt::white, 1.0));
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QPointF(36, 50), 2.5, 2.5);
+  painter.drawEllipse(QPointF(64, 42), 2.5, 2.5);
+  return picture;
+}
+
+}  // namespace
+
+// ---- About -----------------------------------------------------------------------------------
+
+frmAbout::frmAbout(QWidget* parent, std::string vendorAndVersion, std::string stereoMode,
+                   std::int32_t visibleTriangles)
+    : QWidget(parent, Qt::Window) {
+  setObjectName("frmAbout");
+  setWindowTitle("About");
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  auto* Picture1 = new QLabel(this);
+  Picture1->setObjectName("Picture1");
+  Picture1->setPixmap(ContourMotif());
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Picture1, 0, Qt::AlignHCenter);
+  layout->addWidget(NamedLabel(this, "Label1", "Version 1.1 beta  7"));
+  layout->addWidget(NamedLabel(this, "Label2", "Active OpenGL drivers:"));
+  layout->addWidget(NamedLabel(this, "Label3", vendorAndVersion));
+  layout->addWidget(NamedLabel(this, "Label4", "Graphic Display Mode:"));
+  layout->addWidget(NamedLabel(this, "Label6", stereoMode));
+  layout->addWidget(NamedLabel(this, "Label7", "Actual number of Rvx  triangles:"));
+  layout->addWidget(
+      NamedLabel(this, "Label8", MessageNumber(static_cast<std::int64_t>(visibleTriangles))));
+  layout->addWidget(
+      NamedLabel(this, "Label5", "Electron density in three dimensions, peaks to atoms."));
+}
+
+// ---- Help ------------------------------------------------------------------------------------
+
+std::string ReadHelpText(const std::string& programFolder) {
+  const std::filesystem::path path = std::filesystem::path(programFolder) / "readme.txt";
+  std::error_code error;
+  if (!std::filesystem::exists(path, error))
+    return "The help file " + path.string() + " is missing.\r\n";
+  std::ifstream in(path, std::ios::binary);
+  if (!in || !std::filesystem::is_regular_file(path, error))
+    return "The help file " + path.string() + " cannot be read.\r\n";
+  std::string text;
+  std::string line;
+  while (std::getline(in, line)) {
+    // Lines end in CR LF here whatever the file used.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text += line;
+    text += "\r\n";
+  }
+  if (in.bad()) return "The help file " + path.string() + " cannot be read.\r\n";
+  return text;
+}
+
+frmHelp::frmHelp(QWidget* parent, std::string programFolder)
+    : QWidget(parent, Qt::Window), text_(ReadHelpText(programFolder)) {
+  setObjectName("frmHelp");
+  setWindowTitle("Help");
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* Text1 = new QPlainTextEdit(this);
+  Text1->setObjectName("Text1");
+  Text1->setReadOnly(true);
+  Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Text1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  Text1->setPlainText(Q(text_));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Text1);
+  resize(640, 520);
+}
+
+// ---- Progress --------------------------------------------------------------------------------
+
+frmProgressBar::frmProgressBar(QWidget* parent) : QWidget(parent, Qt::Tool) {
+  setObjectName("frmProgressBar");
+  setWindowTitle("ZEZ map calculation progress");
+  ProgressBar1_ = new QProgressBar(this);
+  ProgressBar1_->setObjectName("ProgressBar1");
+  ProgressBar1_->setRange(0, 100);
+  ProgressBar1_->setValue(0);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(ProgressBar1_);
+  resize(420, 60);
+  sinceRefresh_.start();
+}
+
+void frmProgressBar::BeginLayer(int layerNumber) {
+  ProgressBar1_->setValue(0);
+  setWindowTitle(Q(ProgressCaption(layerNumber)));
+  show();
+  Refresh();
+}
+
+void frmProgressBar::SetPercent(float percent) {
+  // A grid of one slice reports 0/0; a bar never shows more than it can.
+  const float shown = std::isnan(percent) ? 0.0f : std::clamp(percent, 0.0f, 100.0f);
+  ProgressBar1_->setValue(static_cast<int>(std::lround(shown)));
+  if (sinceRefresh_.elapsed() >= 50) Refresh();
+}
+
+void frmProgressBar::EndLayer() { hide(); }
+
+void frmProgressBar::Refresh() {
+  // Paint and expose events only: a click or key must not reach a handler while the
+  // extraction is half done.
+  ProgressBar1_->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  sinceRefresh_.restart();
+}
+
+}  // namespace rvx

@@ -1,0 +1,39 @@
+// Everything the main window owns while a map is shown; passed by reference to the code that
+// reads or changes it.
+#pragma once
+
+#include <string>
+
+#include "AtomParameters.h"
+#include "CellTable.h"
+#include "LayerDefaults.h"
+#include "MapModel.h"
+#include "StereoProjection.h"
+#include "Stores.h"
+#include "ViewState.h"
+
+namespace rvx {
+
+struct ViewerState {
+  std::string StereoMode = "Nothing";  // fixed for the run once the command line is read
+  std::string MapFileName;
+  std::string programFolder;  // where the data files are
+
+  ZezMap map;
+  IsoLayers layers{};
+  DisplaySettings display;
+  LayerPresetTable presets;
+
+  TriangleStore triangles;
+  SegmentStore segments;
+  CellTables cellTables;  // read on the first extraction, kept for the run
+
+  ViewState view;
+  PeakList peaks;
+  Vec3 marker;
+  AspectFactors aspect;
+  float clearColour[3] = {0.0f, 0.0f, 0.0f};
+  bool exitFlag = false;
+};
+
+}  // namespace rvx

@@ -1,0 +1,474 @@
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QSurfaceFormat>
+#include <cstdio>
+
+#include "AuxWindows.h"
+#include "GLinicializace.h"
+#include "GenerateFields.h"
+#include "GlReadback.h"
+#include "InputHandling.h"
+#include "NumberText.h"
+#include "PeakList.h"
+#include "PickDriver.h"
+#include "PovrayOutput.h"
+#include "ReadAndSaveDensity.h"
+#include "RvxError.h"
+#include "SaveOpenGLImage.h"
+#include "StartupRequest.h"
+#include "SurfaceRequest.h"
+#include "TrackballPort.h"
+#include "frmControlPanel.h"
+
+namespace rvx {
+namespace {
+
+const char* const kMapFilter =
+    "ZEZ map files (*.mt1,*.fou,*.grd)|*.mt1;*.fou;*.grd|All files (*.*)|*.*";
+
+QSurfaceFormat ToQtFormat(const SurfaceRequest& request) {
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setSwapBehavior(request.doubleBuffer ? QSurfaceFormat::DoubleBuffer
+                                              : QSurfaceFormat::SingleBuffer);
+  format.setRedBufferSize(request.redBits);
+  format.setGreenBufferSize(request.greenBits);
+  format.setBlueBufferSize(request.blueBits);
+  format.setAlphaBufferSize(request.alphaBits);
+  format.setDepthBufferSize(request.depthBits);
+  format.setStencilBufferSize(request.stencilBits);
+  format.setStereo(request.stereo);
+  return format;
+}
+
+}  // namespace
+
+frmMain::frmMain(std::string forcedStereoMode, std::string programFolder, CommonDialog* dialogs,
+                 MessageSink* messages)
+    : forcedStereoMode_(std::move(forcedStereoMode)) {
+  state_.programFolder = std::move(programFolder);
+  if (!dialogs) {
+    ownDialogs_ = std::make_unique<QtCommonDialog>(this);
+    dialogs = ownDialogs_.get();
+  }
+  if (!messages) {
+    ownMessages_ = std::make_unique<QtMessageSink>(this);
+    messages = ownMessages_.get();
+  }
+  dialogs_ = dialogs;
+  messages_ = messages;
+  progress_ = std::make_unique<frmProgressBar>();
+  BuildMenus();
+  resize(900, 700);
+}
+
+frmMain::~frmMain() {
+  if (view_ && view_->MakeCurrent()) scene_.Release();
+  if (view_) view_->ReleaseContext();
+}
+
+void frmMain::BuildMenus() {
+  QMenu* mnuFile = menuBar()->addMenu("&File");
+  mnuFile->addAction("&Open ZEZ map", [this] { mnuFile_Open_ZEZ_map_Click(); });
+  mnuFile->addAction("&Save peak list", [this] { mnuFile_Save_peak_list_Click(); });
+  mnuFile->addAction("Save &POVRAY file", [this] { mnuSavePovrayFile_Click(); });
+  mnuFile->addAction("Save &image", [this] { mnuFile_Save_image_Click(); });
+  mnuFile->addAction("&Exit", [this] { mnuFileExit_Click(); });
+  QMenu* mnuEdit = menuBar()->addMenu("&Edit");
+  mnuEdit->addAction("&Clear Peaks", [this] { mnuEditClearPeaks_Click(); });
+  QMenu* mnuControl = menuBar()->addMenu("&View");
+  mnuControl->addAction("&Show Control Panel", [this] { mnuViewShow_Control_Panel_Click(); });
+  mnuControl->addAction("&Background Color", [this] { mnuViewBackgroundColor_Click(); });
+  QMenu* mnuHelp = menuBar()->addMenu("&Help");
+  mnuHelp->addAction("&Help", [this] { mnuHelpHelp_Click(); });
+  mnuHelp->addAction("&About", [this] { mnuHelpAbout_Click(); });
+}
+
+// ---- start-up and main loop ------------------------------------------------------------------
+
+int frmMain::Form_Load(const std::string& commandLine) {
+  if (!StartUp(commandLine)) return 1;
+  while (MainLoopTurn(true)) {
+  }
+  return 0;
+}
+
+bool frmMain::StartUp(const std::string& commandLine) {
+  state_.StereoMode = "Nothing";
+  if (!LoadMap(commandLine, true)) return false;
+  InitViewer();
+  if (!CreateGlView()) return false;
+  SetupDepth();
+  SetupLights();
+  SetClearColour(0.0f, 0.0f, 0.0f);
+  show();
+  view_->requestActivate();
+  Form_Resize();
+  return true;
+}
+
+bool frmMain::MainLoopTurn(bool waitForEvents) {
+  // Blocks while nothing spins, so an idle viewer uses no processor time.
+  const bool wait = waitForEvents && !state_.view.spin;
+  QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (state_.exitFlag) return false;
+  if (state_.view.spin) {
+    SpinStep(state_.view);
+    Form_Paint();
+  }
+  return true;
+}
+
+bool frmMain::CreateGlView() {
+  const SurfaceRequest request = SurfaceRequestFor(state_.StereoMode);
+  view_ = new GlView(*this);
+  QSurfaceFormat format = ToQtFormat(request);
+  bool created = view_->CreateContext(format);
+  if (created && request.stereo) {
+    // Without stereo visuals the platform drops double buffering, depth and stencil before it
+    // drops stereo. Keep those instead: the missing right buffer then shows up as an OpenGL
+    // error at the first frame, which is reported once.
+    const FormatCheck got = CheckFormat(view_->context()->format());
+    if (!got.stereo || !got.doubleBuffer || got.depthBits < request.depthBits) {
+      std::fprintf(stderr, "No stereo visual: using a mono double-buffered window instead.\n");
+      delete view_;
+      view_ = new GlView(*this);
+      format.setStereo(false);
+      created = view_->CreateContext(format);
+    }
+  }
+  if (!created) {
+    FatalError(*messages_, "Could not retrieve pixel format!", [this] { Form_Unload(); });
+    return false;
+  }
+  viewContainer_ = QWidget::createWindowContainer(view_, this);
+  viewContainer_->setFocusPolicy(Qt::StrongFocus);
+  setCentralWidget(viewContainer_);
+  return true;
+}
+
+bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
+  // A refusal at start-up ends the process; later it keeps what is shown.
+  auto refuse = [&](const std::string& message) {
+    messages_->Message(message);
+    if (atStartUp) messages_->EndProcess(1);
+    return false;
+  };
+  StartupRequest parsed = ParseRequest(request, state_.StereoMode);
+  std::string path = parsed.mapPath;
+  if (path.empty()) {
+    dialogs_->Filter = kMapFilter;
+    if (dialogs_->ShowOpen()) path = dialogs_->FileName;
+  }
+  const std::string stereoMode = ApplyForcedStereoMode(parsed.stereoMode, forcedStereoMode_);
+  if (atStartUp) state_.StereoMode = stereoMode;
+  if (path.empty()) {
+    if (!atStartUp) return false;  // a cancelled Open keeps the current map
+    return refuse("No input given !!");
+  }
+  if (atStartUp) setWindowTitle(QString::fromStdString("Visualized file: " + path));
+
+  const std::optional<MapFormat> format = MapFormatForPath(path);
+  if (!format) {
+    messages_->Message("Strange file extension !!!");
+    return refuse(path.size() >= 3 ? path.substr(path.size() - 3) : path);
+  }
+  // Everything is built aside and swapped in only when the whole map has been read.
+  ZezMap map;
+  IsoLayers layers{};
+  DisplaySettings display = state_.display;
+  try {
+    map = ReadMapFile(path, *format);
+    SetLayersProperites(map.header.minValue, UpperValueForFormat(map.header, *format), layers,
+                        display);
+    PrepareAtoms(map.atoms, state_.programFolder, *messages_);
+  } catch (const RvxError& error) {
+    return refuse(error.what());
+  }
+  TriangleStore triangles;
+  SegmentStore segments;
+  try {
+    // Extracts into new stores; the shown map stays drawable meanwhile.
+    ::rvx::GenerateFields(map, layers, display, state_.cellTables, state_.programFolder,
+                          triangles, segments, *progress_, *messages_);
+  } catch (const RvxError& error) {
+    return refuse(error.what());
+  }
+  state_.MapFileName = path;
+  state_.map = std::move(map);
+  state_.layers = layers;
+  state_.display = display;
+  state_.triangles = std::move(triangles);
+  state_.segments = std::move(segments);
+  setWindowTitle(QString::fromStdString("Visualized file: " + path));
+  return true;
+}
+
+void frmMain::InitViewer() {
+  state_.aspect = AspectFactors{};
+  ResetView(state_.view);
+  state_.exitFlag = false;
+  state_.display.ShowAtoms = true;
+  state_.display.ShowMarker = false;
+  state_.display.ShowCell = false;
+  state_.display.PickingMode = "3D";
+  state_.display.GridStyle = 1;
+  state_.peaks.count = 0;
+  state_.presets = ReadLayerPresets(state_.programFolder);
+  state_.display.SceneListValid = 0;
+  // A fresh panel, built from the current values.
+  if (panel_) {
+    panel_->hide();
+    delete panel_;
+  }
+  ShowControlPanel();
+}
+
+void frmMain::GenerateFields() {
+  // The progress window lets paints through while a layer is extracted; the stores are half
+  // filled then, so the view waits, and a close request is taken up afterwards.
+  extracting_ = true;
+  try {
+    ::rvx::GenerateFields(state_.map, state_.layers, state_.display, state_.cellTables,
+                          state_.programFolder, state_.triangles, state_.segments, *progress_,
+                          *messages_);
+  } catch (const RvxError& error) {
+    messages_->Message(error.what());
+  }
+  extracting_ = false;
+  state_.display.SceneListValid = 0;
+  if (closeRequested_) {
+    closeRequested_ = false;
+    close();
+  }
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void frmMain::Form_Paint() {
+  if (extracting_) return;
+  if (!view_ || !view_->context() || !view_->isExposed()) return;
+  if (!view_->MakeCurrent()) return;
+  SceneInputs inputs{state_.map,   state_.layers, state_.display,     state_.triangles,
+                     state_.segments, state_.peaks, state_.marker, state_.StereoMode};
+  RenderFrame(state_.StereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
+              glWarnings_, [this] { view_->SwapBuffers(); });
+}
+
+void frmMain::Form_Resize() {
+  if (!view_ || !view_->context()) return;
+  if (!view_->MakeCurrent()) return;
+  state_.aspect = ResizeView(view_->pixelWidth(), view_->pixelHeight(), state_.StereoMode);
+  Form_Paint();
+}
+
+void frmMain::ViewExposed() { Form_Paint(); }
+
+// ---- pointer and keys ------------------------------------------------------------------------
+
+void frmMain::ViewMouseDown(int button, int shift, float x, float y) {
+  if (viewContainer_) viewContainer_->setFocus();
+  const int actions = HandleMouseDown(state_.view, button, shift, x, y);
+  if (actions & kActionPick) PickAt(x, y);
+  ApplyInputResult(actions & ~kActionPick);
+}
+
+void frmMain::ViewMouseUp(int button, int, float, float) {
+  ApplyInputResult(HandleMouseUp(state_.view, button));
+}
+
+void frmMain::ViewMouseMove(int, int, float x, float y) {
+  if (!view_) return;
+  ApplyInputResult(
+      HandleMouseMove(state_.view, x, y, view_->pixelWidth(), view_->pixelHeight()));
+}
+
+void frmMain::ViewKeyDown(int keyCode, int) {
+  ApplyInputResult(HandleKeyDown(state_.view, keyCode));
+}
+
+void frmMain::ViewKeyPress(int character) {
+  ApplyInputResult(HandleKeyPress(state_.view, state_.display, state_.map.header, character));
+}
+
+void frmMain::ApplyInputResult(int actions) {
+  if (actions & kActionShowControlPanel) ShowControlPanel();
+  if (actions & kActionUpdateLayerBox) {
+    EnsureControlPanel();
+    panel_->SetContourLayerText(state_.display.ContourLayer);
+  }
+  if (actions & kActionGenerateFields) GenerateFields();
+  if (actions & kActionUnload) {
+    close();
+    return;
+  }
+  if (actions & kActionRepaint) Form_Paint();
+}
+void frmMain::ViewResized() { Form_Resize(); }
+
+void frmMain::SetView(const std::string& direction) {
+  ::rvx::SetView(state_.view, direction);
+  Form_Paint();
+}
+
+std::int32_t frmMain::VisibleTriangleCount() const {
+  std::int32_t total = 0;
+  for (int layer = 1; layer <= 3; ++layer)
+    if (state_.layers[static_cast<std::size_t>(layer - 1)].LayerVisible)
+      total += state_.triangles.TriangleCount(layer);
+  return total;
+}
+
+// ---- tear-down -------------------------------------------------------------------------------
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  if (extracting_) {
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  if (unloaded_ || Form_Unload()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool frmMain::Form_Unload() {
+  if (unloaded_) return true;
+  state_.view.spin = false;
+  if (state_.peaks.count >= 1) {
+    // Closing with picked peaks asks where to save them; cancelling keeps the program open.
+    if (!SavePeakList(state_.peaks, state_.map.cell, *dialogs_, *messages_)) return false;
+  }
+  state_.exitFlag = true;
+  unloaded_ = true;
+  if (view_ && view_->MakeCurrent()) scene_.Release();
+  if (view_) view_->ReleaseContext();
+  if (panel_) panel_->close();
+  if (help_) help_->close();
+  if (about_) about_->close();
+  progress_->hide();
+  return true;
+}
+
+// ---- menus -----------------------------------------------------------------------------------
+
+void frmMain::mnuFile_Open_ZEZ_map_Click() {
+  if (!LoadMap("", false)) return;
+  InitViewer();
+  Form_Resize();
+  Form_Paint();
+}
+
+void frmMain::mnuFile_Save_peak_list_Click() {
+  if (state_.peaks.count < 1) {
+    messages_->Message("You do not have any peaks");
+    return;
+  }
+  SavePeakList(state_.peaks, state_.map.cell, *dialogs_, *messages_);
+}
+
+void frmMain::mnuSavePovrayFile_Click() {
+  dialogs_->FileName = "Rvx_pov.pov";
+  dialogs_->Filter = "POVRAY files (*.pov)|*.pov|All files (*.*)|*.*";
+  if (!dialogs_->ShowSave()) return;
+  if (!view_ || !view_->MakeCurrent()) return;
+  try {
+    const Matrix16 modelView = ReadModelViewMatrix(state_.view);
+    WritePovScene(dialogs_->FileName, state_.programFolder,
+                  PovSceneSource{state_.MapFileName, state_.map, state_.layers, state_.display,
+                                 state_.triangles, state_.segments, modelView});
+  } catch (const RvxError& error) {
+    messages_->Message(error.what());
+  }
+}
+
+void frmMain::mnuFile_Save_image_Click() {
+  const int width = view_ ? view_->pixelWidth() : 0;
+  const int height = view_ ? view_->pixelHeight() : 0;
+  dialogs_->FileName = "ZEZ_picture.tga";
+  dialogs_->Filter = "TGA pictures (*.tga)|*.tga";
+  if (!dialogs_->ShowSave()) return;
+  if (!view_ || !view_->MakeCurrent()) return;
+  try {
+    WriteTgaImage(dialogs_->FileName, width, height, ReadFramePixels(width, height));
+  } catch (const RvxError& error) {
+    messages_->Message(error.what());
+  }
+}
+
+void frmMain::mnuFileExit_Click() { close(); }
+
+void frmMain::mnuEditClearPeaks_Click() {
+  ClearPeaks(state_.peaks);
+  state_.display.SceneListValid = 0;
+  Form_Paint();
+}
+
+void frmMain::mnuViewShow_Control_Panel_Click() { ShowControlPanel(); }
+
+void frmMain::mnuViewBackgroundColor_Click() {
+  dialogs_->Flags = 1;
+  if (!dialogs_->ShowColor()) return;
+  const std::uint32_t c = dialogs_->Color;
+  state_.clearColour[0] = static_cast<float>(c & 255u) / 255.0f;
+  state_.clearColour[1] = static_cast<float>((c >> 8) & 255u) / 255.0f;
+  state_.clearColour[2] = static_cast<float>((c >> 16) & 255u) / 255.0f;
+  if (view_ && view_->MakeCurrent())
+    SetClearColour(state_.clearColour[0], state_.clearColour[1], state_.clearColour[2]);
+  state_.display.SceneListValid = 0;
+  Form_Paint();
+}
+
+void frmMain::mnuHelpHelp_Click() {
+  if (!help_) {
+    help_ = new frmHelp(this, state_.programFolder);
+    help_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  help_->show();
+  help_->raise();
+}
+
+void frmMain::mnuHelpAbout_Click() {
+  if (!about_) {
+    std::string driver;
+    if (view_ && view_->MakeCurrent())
+      driver = GetGLString(GL_VENDOR) + " " + GetGLString(GL_VERSION);
+    about_ = new frmAbout(this, driver, state_.StereoMode, VisibleTriangleCount());
+    about_->setAttribute(Qt::WA_DeleteOnClose);  // reopening computes the values afresh
+  }
+  about_->show();
+  about_->raise();
+}
+
+void frmMain::ShowControlPanel() {
+  EnsureControlPanel();
+  panel_->show();
+  panel_->raise();
+}
+
+void frmMain::EnsureControlPanel() {
+  if (!panel_) {
+    panel_ = new frmControlPanel(
+        *this,
+        ControlPanelState{state_.layers, state_.display, state_.map.header, state_.presets},
+        *messages_, this);
+    panel_->setAttribute(Qt::WA_DeleteOnClose);  // closing unloads it; the settings stay
+    panel_->move(frameGeometry().topRight() + QPoint(8, 0));  // beside the view, not over it
+  }
+}
+
+void frmMain::PickAt(float x, float y) {
+  if (!view_ || !view_->MakeCurrent()) return;
+  const PickScene scene{state_.map.header, state_.triangles, state_.layers, state_.view,
+                        state_.aspect};
+  ::rvx::PickAt(x, y, scene, state_.display, state_.marker, state_.peaks, *messages_,
+                [this] { Form_Paint(); });
+}
+
+}  // namespace rvx

@@ -1,0 +1,122 @@
+// The main window: owns the viewer's state, runs start-up, the main loop and tear-down, and
+// turns menu, pointer and key events into work.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "GlView.h"
+#include "QtDialogs.h"
+#include "RenderPass.h"
+#include "Scene.h"
+#include "ViewerState.h"
+#include "frmControlPanel.h"
+
+class QAction;
+class QMenu;
+
+namespace rvx {
+
+class frmControlPanel;
+class frmAbout;
+class frmHelp;
+class frmProgressBar;
+
+class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost {
+ public:
+  // dialogs and messages default to the Qt ones; tests pass scripted doubles.
+  frmMain(std::string forcedStereoMode, std::string programFolder,
+          CommonDialog* dialogs = nullptr, MessageSink* messages = nullptr);
+  ~frmMain() override;
+
+  // Start-up: reads the request, loads and extracts the map, creates the OpenGL view, shows the
+  // window and runs the main loop until the window is unloaded. Returns the exit code.
+  int Form_Load(const std::string& commandLine);
+
+  // Start-up without the main loop (for tests): returns false when start-up ended the process.
+  bool StartUp(const std::string& commandLine);
+  // One turn of the main loop; false once the exit flag is set.
+  bool MainLoopTurn(bool waitForEvents);
+
+  // Loads the map the request names (or the one chosen in the Open dialog) and extracts it.
+  // At start-up a refusal ends the process; later a refusal or a cancelled dialog keeps the
+  // current map. Returns whether a new map is in place.
+  bool LoadMap(const std::string& request, bool atStartUp);
+  void InitViewer();
+  void GenerateFields();
+  void Form_Paint();
+  void Form_Resize();
+  void SetView(const std::string& direction);
+  // The tear-down; false when the user kept the program open (peaks not saved).
+  bool Form_Unload();
+
+  // Menu handlers.
+  void mnuFile_Open_ZEZ_map_Click();
+  void mnuFile_Save_peak_list_Click();
+  void mnuSavePovrayFile_Click();
+  void mnuFile_Save_image_Click();
+  void mnuFileExit_Click();
+  void mnuEditClearPeaks_Click();
+  void mnuViewShow_Control_Panel_Click();
+  void mnuViewBackgroundColor_Click();
+  void mnuHelpHelp_Click();
+  void mnuHelpAbout_Click();
+
+  ViewerState& state() { return state_; }
+  GlView* view() const { return view_; }
+  CommonDialog& CommonDialog1() { return *dialogs_; }
+  MessageSink& messages() { return *messages_; }
+  frmControlPanel* controlPanel() const { return panel_; }
+  // Triangles of the visible layers, as the About window reports them.
+  std::int32_t VisibleTriangleCount() const;
+
+  // GlViewEvents
+  void ViewExposed() override;
+  void ViewResized() override;
+  void ViewMouseDown(int button, int shift, float x, float y) override;
+  void ViewMouseUp(int button, int shift, float x, float y) override;
+  void ViewMouseMove(int button, int shift, float x, float y) override;
+  void ViewKeyDown(int keyCode, int shift) override;
+  void ViewKeyPress(int character) override;
+
+  // ControlPanelHost
+  void PanelGenerateFields() override { GenerateFields(); }
+  void PanelRepaint() override { Form_Paint(); }
+  void PanelSetView(const std::string& direction) override { SetView(direction); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  bool CreateGlView();
+  void ShowControlPanel();
+  // Creates the panel from the current settings without showing it.
+  void EnsureControlPanel();
+  void ApplyInputResult(int actions);
+  void PickAt(float x, float y);
+
+  std::string forcedStereoMode_;
+  ViewerState state_;
+  std::unique_ptr<QtCommonDialog> ownDialogs_;
+  std::unique_ptr<QtMessageSink> ownMessages_;
+  CommonDialog* dialogs_;
+  MessageSink* messages_;
+
+  GlView* view_ = nullptr;
+  QWidget* viewContainer_ = nullptr;
+  Scene scene_;
+  GlWarningLog glWarnings_;
+  bool unloaded_ = false;
+  bool extracting_ = false;
+  bool closeRequested_ = false;
+
+  QPointer<frmControlPanel> panel_;
+  QPointer<frmAbout> about_;
+  QPointer<frmHelp> help_;
+  std::unique_ptr<frmProgressBar> progress_;
+};
+
+}  // namespace rvx

@@ -1,0 +1,209 @@
+// The main window end to end: start-up refusals, menus, peaks kept through cancelled dialogs.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <filesystem>
+
+#include "ScriptedUi.h"
+#include "frmMain.h"
+
+namespace rvx {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "Rhovista";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+const std::string kSucrose = std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou";
+
+struct Harness {
+  test::ScriptedDialog dialogs;
+  test::ScriptedMessages messages;
+  std::unique_ptr<frmMain> window;
+
+  explicit Harness(const std::string& forced = "") {
+    App();
+    window = std::make_unique<frmMain>(forced, RVX_BIN_DIR, &dialogs, &messages);
+  }
+  ~Harness() {
+    window->state().peaks.count = 0;  // no save dialog on the way out
+    window->Form_Unload();
+  }
+};
+
+TEST(MainWindow, StartUpRefusals) {
+  struct Case {
+    std::string request;
+    std::vector<std::string> openAnswers;
+    std::vector<std::string> expectedMessages;
+  };
+  const Case cases[] = {
+      {"", {""}, {"No input given !!"}},
+      {"-StereoHW", {""}, {"No input given !!"}},
+      {"/tmp/map.xyz", {}, {"Strange file extension !!!", "xyz"}},
+      {"/tmp/map.Fou", {}, {"Strange file extension !!!", "Fou"}},
+      {"/tmp/map.fou ", {}, {"Strange file extension !!!", "ou "}},
+      {"/nonexistent/map.fou", {}, {}},  // a reader's message, checked below
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.dialogs.fileAnswers.assign(c.openAnswers.begin(), c.openAnswers.end());
+    EXPECT_FALSE(h.window->StartUp(c.request)) << c.request;
+    ASSERT_EQ(h.messages.endCodes.size(), 1u) << c.request;
+    EXPECT_NE(h.messages.endCodes[0], 0);
+    if (!c.expectedMessages.empty()) {
+      EXPECT_EQ(h.messages.messages, c.expectedMessages) << c.request;
+    } else {
+      ASSERT_EQ(h.messages.messages.size(), 1u);
+      EXPECT_NE(h.messages.messages[0].find("/nonexistent/map.fou"), std::string::npos);
+    }
+  }
+}
+
+TEST(MainWindow, OpenDialogAskedWithItsFilterWhenNoPathIsGiven) {
+  Harness h;
+  h.dialogs.fileAnswers = {kSucrose};
+  ASSERT_TRUE(h.window->StartUp(""));
+  ASSERT_EQ(h.dialogs.calls.size(), 1u);
+  EXPECT_EQ(h.dialogs.calls[0],
+            "Open|ZEZ map files (*.mt1,*.fou,*.grd)|*.mt1;*.fou;*.grd|All files (*.*)|*.*");
+  EXPECT_EQ(h.window->windowTitle().toStdString(), "Visualized file: " + kSucrose);
+}
+
+TEST(MainWindow, MenuStructureAndCaptions) {
+  Harness h;
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+      {"&File", {"&Open ZEZ map", "&Save peak list", "Save &POVRAY file", "Save &image", "&Exit"}},
+      {"&Edit", {"&Clear Peaks"}},
+      {"&View", {"&Show Control Panel", "&Background Color"}},
+      {"&Help", {"&Help", "&About"}},
+  };
+  const QList<QAction*> menus = h.window->menuBar()->actions();
+  ASSERT_EQ(static_cast<std::size_t>(menus.size()), expected.size());
+  for (std::size_t m = 0; m < expected.size(); ++m) {
+    const auto& [title, items] = expected[m];
+    EXPECT_EQ(menus[static_cast<qsizetype>(m)]->text().toStdString(), title);
+    const QList<QAction*> actions = menus[static_cast<qsizetype>(m)]->menu()->actions();
+    ASSERT_EQ(static_cast<std::size_t>(actions.size()), items.size()) << title;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(actions[static_cast<qsizetype>(i)]->text().toStdString(), items[i]);
+      EXPECT_TRUE(actions[static_cast<qsizetype>(i)]->shortcut().isEmpty());
+      EXPECT_FALSE(actions[static_cast<qsizetype>(i)]->isCheckable());
+    }
+  }
+}
+
+TEST(MainWindow, StartsOnExampleMapWithThreeLayersAndAllEyesDrawn) {
+  Harness h;
+  ASSERT_TRUE(h.window->StartUp(kSucrose));
+  ViewerState& s = h.window->state();
+  EXPECT_EQ(s.StereoMode, "NoStereo");
+  EXPECT_EQ(s.map.header.gridX(), 43);
+  for (int layer = 1; layer <= 3; ++layer) EXPECT_GT(s.triangles.TriangleCount(layer), 0);
+  EXPECT_GT(s.segments.SegmentCount(1), 0);
+  EXPECT_GT(s.map.atoms.BondCount(), 0);
+  EXPECT_EQ(s.display.PickingMode, "3D");
+  EXPECT_TRUE(s.display.ShowAtoms);
+  EXPECT_FALSE(s.display.ShowCell);
+  EXPECT_EQ(s.view.zoom, 1.0f);
+  EXPECT_NE(h.window->controlPanel(), nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
+  h.window->Form_Paint();
+  EXPECT_EQ(s.display.SceneListValid, 1);
+  EXPECT_TRUE(h.messages.messages.empty());
+}
+
+TEST(MainWindow, ClearPeaksThenSaveSaysThereAreNoneAndOpensNoDialog) {
+  Harness h;
+  ASSERT_TRUE(h.window->StartUp(kSucrose));
+  h.window->state().peaks.count = 3;
+  h.window->mnuEditClearPeaks_Click();
+  h.window->mnuFile_Save_peak_list_Click();
+  EXPECT_EQ(h.messages.messages, std::vector<std::string>{"You do not have any peaks"});
+  EXPECT_TRUE(h.dialogs.calls.empty());
+}
+
+TEST(MainWindow, PureRedBackgroundGivesClearColourRed) {
+  Harness h;
+  ASSERT_TRUE(h.window->StartUp(kSucrose));
+  h.dialogs.colourAnswers = {0x0000FF};
+  h.window->mnuViewBackgroundColor_Click();
+  ASSERT_TRUE(h.window->view()->MakeCurrent());
+  GLfloat clear[4] = {-1, -1, -1, -1};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  EXPECT_FLOAT_EQ(clear[0], 1.0f);
+  EXPECT_FLOAT_EQ(clear[1], 0.0f);
+  EXPECT_FLOAT_EQ(clear[2], 0.0f);
+  EXPECT_FLOAT_EQ(clear[3], 0.0f);
+}
+
+TEST(MainWindow, CancelledOrRefusedOpenKeepsMapViewAndPeaks) {
+  Harness h;
+  ASSERT_TRUE(h.window->StartUp(kSucrose));
+  ViewerState& s = h.window->state();
+  s.peaks.count = 2;
+  s.peaks.positions[0] = {1.0f, 2.0f, 3.0f};
+  s.view.zoom = 2.0f;
+  const std::int32_t triangles = s.triangles.TriangleCount(1);
+
+  h.dialogs.fileAnswers = {""};  // Cancel
+  h.window->mnuFile_Open_ZEZ_map_Click();
+  h.dialogs.fileAnswers = {"/tmp/not-a-map.txt"};  // refused: strange extension
+  h.window->mnuFile_Open_ZEZ_map_Click();
+
+  EXPECT_EQ(s.peaks.count, 2);
+  EXPECT_EQ(s.view.zoom, 2.0f);
+  EXPECT_EQ(s.MapFileName, kSucrose);
+  EXPECT_EQ(s.triangles.TriangleCount(1), triangles);
+  EXPECT_TRUE(h.messages.endCodes.empty());
+  EXPECT_EQ(h.messages.messages,
+            (std::vector<std::string>{"Strange file extension !!!", "txt"}));
+}
+
+TEST(MainWindow, ClosingWithPeaksAndCancellingTheSaveKeepsTheProgramOpen) {
+  Harness h;
+  ASSERT_TRUE(h.window->StartUp(kSucrose));
+  h.window->state().peaks.count = 1;
+  h.dialogs.fileAnswers = {""};
+  EXPECT_FALSE(h.window->close());
+  EXPECT_FALSE(h.window->state().exitFlag);
+  EXPECT_EQ(h.window->state().peaks.count, 1);
+  ASSERT_EQ(h.dialogs.calls.size(), 1u);
+  EXPECT_EQ(h.dialogs.calls[0],
+            "Save|newatoms.dat|Peak data file (*.dat)|*.dat|All files (*.*)|*.*");
+}
+
+TEST(MainWindow, ForcedStereoModesAndTheMissingStereoWarningShownOnce) {
+  {
+    Harness h("StereoInterlaced");
+    ASSERT_TRUE(h.window->StartUp("-StereoHW " + kSucrose));
+    EXPECT_EQ(h.window->state().StereoMode, "StereoInterlaced");
+    EXPECT_GE(h.window->view()->context()->format().stencilBufferSize(), 1);
+  }
+  {
+    // Xvfb has no stereo visuals: the window stays double-buffered with depth, and the
+    // missing right buffer is reported once, not on every frame.
+    Harness h("StereoHW");
+    ASSERT_TRUE(h.window->StartUp(kSucrose));
+    EXPECT_EQ(h.window->state().StereoMode, "StereoHW");
+    const QSurfaceFormat format = h.window->view()->context()->format();
+    EXPECT_GE(format.depthBufferSize(), 16);
+    EXPECT_EQ(format.swapBehavior(), QSurfaceFormat::DoubleBuffer);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
+    for (int frame = 0; frame < 5; ++frame) h.window->Form_Paint();
+    if (!format.stereo()) {
+      ASSERT_EQ(h.messages.messages.size(), 1u);
+      EXPECT_EQ(h.messages.messages[0], "Warning: OpenGL error nuber: 1282");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rvx

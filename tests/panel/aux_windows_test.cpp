@@ -1,0 +1,159 @@
+// The About, Help and progress windows: what they show for what they are given.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <filesystem>
+#include <fstream>
+
+#include "AuxWindows.h"
+#include "PanelDoubles.h"
+
+namespace rvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LabelText(QWidget& window, const char* name) {
+  auto* label = window.findChild<QLabel*>(name);
+  EXPECT_NE(label, nullptr) << name;
+  return label ? label->text().toStdString() : "";
+}
+
+TEST(AboutWindow, ShowsWhatItIsGiven) {
+  test::App();
+  struct Case {
+    std::string driver, stereo;
+    std::int32_t triangles;
+    std::string count;
+  };
+  const Case cases[] = {
+      {"Mesa 4.5 (Compatibility Profile) Mesa 23.2.1", "NoStereo", 1000, " 1000"},
+      {"Vendor X 1.1", "StereoInterlaced", 0, " 0"},
+      {"", "StereoHW", 1200000, " 1200000"},
+  };
+  for (const Case& c : cases) {
+    frmAbout about(nullptr, c.driver, c.stereo, c.triangles);
+    EXPECT_EQ(about.windowTitle().toStdString(), "About");
+    EXPECT_EQ(LabelText(about, "Label1"), "Version 1.1 beta  7");
+    EXPECT_EQ(LabelText(about, "Label2"), "Active OpenGL drivers:");
+    EXPECT_EQ(LabelText(about, "Label3"), c.driver);
+    EXPECT_EQ(LabelText(about, "Label4"), "Graphic Display Mode:");
+    EXPECT_EQ(LabelText(about, "Label6"), c.stereo);
+    EXPECT_EQ(LabelText(about, "Label7"), "Actual number of Rvx  triangles:");
+    EXPECT_EQ(LabelText(about, "Label8"), c.count);
+    EXPECT_FALSE(LabelText(about, "Label5").empty());
+    auto* picture = about.findChild<QLabel*>("Picture1");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->pixmap().isNull());
+  }
+}
+
+// A scratch program folder holding one readme.txt with the given bytes.
+class HelpFolder {
+ public:
+  explicit HelpFolder(const std::string& name) {
+    path_ = fs::temp_directory_path() / ("rvx_panel_help_" + name);
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~HelpFolder() { fs::remove_all(path_); }
+  void Write(const std::string& bytes) const {
+    std::ofstream(path_ / "readme.txt", std::ios::binary) << bytes;
+  }
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+TEST(HelpWindow, EveryLineEndsWithCrLf) {
+  test::App();
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string text;
+    std::string shown;  // the box shows plain line breaks
+  };
+  const Case cases[] = {
+      {"three_lines", "one\ntwo\nthree\n", "one\r\ntwo\r\nthree\r\n", "one\ntwo\nthree\n"},
+      {"last_line_unended", "one\ntwo\nthree", "one\r\ntwo\r\nthree\r\n", "one\ntwo\nthree\n"},
+      {"crlf_file", "one\r\ntwo\r\n", "one\r\ntwo\r\n", "one\ntwo\n"},
+      {"empty_file", "", "", ""},
+      {"blank_line_kept", "a\n\nb\n", "a\r\n\r\nb\r\n", "a\n\nb\n"},
+  };
+  for (const Case& c : cases) {
+    HelpFolder folder(c.name);
+    folder.Write(c.file);
+    frmHelp help(nullptr, folder.path());
+    EXPECT_EQ(help.windowTitle().toStdString(), "Help");
+    EXPECT_EQ(help.Text1(), c.text) << c.name;
+    auto* box = help.findChild<QPlainTextEdit*>("Text1");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->toPlainText().toStdString(), c.shown) << c.name;
+  }
+}
+
+TEST(HelpWindow, MissingFileIsNamed) {
+  test::App();
+  HelpFolder folder("missing_readme");
+  frmHelp help(nullptr, folder.path());
+  const std::string expectedPath = (fs::path(folder.path()) / "readme.txt").string();
+  EXPECT_NE(help.Text1().find(expectedPath), std::string::npos) << help.Text1();
+  EXPECT_NE(help.Text1().find("missing"), std::string::npos) << help.Text1();
+
+  // A folder where the file should be cannot be read as text.
+  fs::create_directory(fs::path(folder.path()) / "readme.txt");
+  EXPECT_NE(ReadHelpText(folder.path()).find(expectedPath), std::string::npos);
+}
+
+TEST(HelpWindow, ShippedHelpTextIsPlainAsciiWithShortLines) {
+  const std::string text = ReadHelpText(RVX_DATA_DIR);
+  ASSERT_NE(text.find("CONTROL PANEL"), std::string::npos);
+  std::size_t lineStart = 0;
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+       lineStart = end + 2, end = text.find("\r\n", lineStart)) {
+    const std::string line = text.substr(lineStart, end - lineStart);
+    EXPECT_LT(line.size(), 80u) << line;
+    for (const char ch : line)
+      EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << "character " << int(ch) << " in: " << line;
+  }
+  EXPECT_EQ(lineStart, text.size());
+}
+
+TEST(ProgressWindow, CaptionAndBarFollowTheLayer) {
+  test::App();
+  frmProgressBar progress;
+  auto* bar = progress.findChild<QProgressBar*>("ProgressBar1");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_EQ(progress.windowTitle().toStdString(), "ZEZ map calculation progress");
+
+  ExtractionProgress& report = progress;
+  report.BeginLayer(3);
+  EXPECT_EQ(progress.windowTitle().toStdString(), "ZEZ map processing progress. Layer number: 3");
+  EXPECT_TRUE(progress.isVisible());
+  EXPECT_EQ(bar->value(), 0);
+  struct Step {
+    float percent;
+    int shown;
+  };
+  // One slice reports 0/0; nothing beyond the bar's ends is shown.
+  const Step steps[] = {{50.0f, 50}, {99.6f, 100}, {150.0f, 100}, {-3.0f, 0}, {std::nanf(""), 0}};
+  for (const Step& s : steps) {
+    report.SetPercent(s.percent);
+    EXPECT_EQ(bar->value(), s.shown) << s.percent;
+  }
+  report.EndLayer();
+  EXPECT_FALSE(progress.isVisible());
+  report.BeginLayer(1);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(progress.windowTitle().toStdString(), "ZEZ map processing progress. Layer number: 1");
+  report.EndLayer();
+}
+
+}  // namespace
+}  // namespace rvx
