@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,6 +18,8 @@ struct InfoContext {
   std::string mapPath;
   std::string programFolder;  // where the data files live, beside the executable
   double loadMilliseconds = 0.0;
+  std::optional<std::array<float, 3>> levels;  // --levels: replaces the default layer levels
+  int repeat = 1;                               // --repeat: extraction runs, medians reported
 };
 
 // Prints one `key: value` line per call, numbers in the plain text-box form.
@@ -36,5 +40,9 @@ using Report = void (*)(const InfoContext&, InfoPrinter&);
 
 // format, grid counts, origin and steps, value range, atom count and the eight cell corners.
 void MapReport(const InfoContext& context, InfoPrinter& out);
+
+// level_1..3, triangles_1..3, segments_1..3, bonds, extract_ms_1..3, contour_ms: the layers at
+// their default (or given) levels, extracted as the viewer extracts them.
+void ExtractionReport(const InfoContext& context, InfoPrinter& out);
 
 }  // namespace rvx::info
