@@ -257,6 +257,12 @@ void frmMain::Form_Paint() {
                      state_.segments, state_.peaks, state_.marker, state_.StereoMode};
   RenderFrame(state_.StereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
               glWarnings_, [this] { view_->SwapBuffers(); });
+  // For the start-up benchmark: end once the first frame is on the screen.
+  static const bool exitAfterFirstFrame = qEnvironmentVariableIsSet("RVX_EXIT_AFTER_FIRST_FRAME");
+  if (exitAfterFirstFrame) {
+    glFinish();
+    state_.exitFlag = true;
+  }
 }
 
 void frmMain::Form_Resize() {
