@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
 
 #include "ScriptedUi.h"
@@ -203,6 +207,91 @@ TEST(MainWindow, ForcedStereoModesAndTheMissingStereoWarningShownOnce) {
       EXPECT_EQ(h.messages.messages[0], "Warning: OpenGL error nuber: 1282");
     }
   }
+}
+
+}  // namespace
+}  // namespace rvx
+
+namespace rvx {
+namespace {
+
+// Real events through the 3D view: Qt's keys and buttons reach the handlers with the right codes.
+class ViewEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h = std::make_unique<Harness>();
+    ASSERT_TRUE(h->window->StartUp(kSucrose));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h->window->view()));
+  }
+  GlView* view() { return h->window->view(); }
+  ViewerState& s() { return h->window->state(); }
+  std::unique_ptr<Harness> h;
+};
+
+TEST_F(ViewEvents, AxisKeysSnapTheViewAndCentreKeyResetsMoves) {
+  QTest::keyClick(view(), Qt::Key_Left);
+  EXPECT_NE(s().view.translation[0], 0.0f);
+  QTest::keyClick(view(), Qt::Key_X);
+  const float half = std::sqrt(0.5f);
+  EXPECT_FLOAT_EQ(s().view.curquat[0], 0.0f);
+  EXPECT_FLOAT_EQ(s().view.curquat[1], half);
+  EXPECT_FLOAT_EQ(s().view.curquat[2], half);
+  EXPECT_EQ(s().view.translation, (std::array<float, 3>{0, 0, 0}));
+  QTest::keyClick(view(), Qt::Key_A);
+  EXPECT_NE(s().view.translation, (std::array<float, 3>{0, 0, 0}));
+  QTest::keyClick(view(), Qt::Key_C);
+  EXPECT_EQ(s().view.translation, (std::array<float, 3>{0, 0, 0}));
+  EXPECT_TRUE(h->messages.messages.empty());
+}
+
+TEST_F(ViewEvents, PlusAndMinusStepTheContourPlaneAndTheBoxFollows) {
+  ASSERT_EQ(s().display.ContourLayer, 1);
+  QTest::keyClick(view(), '+');
+  QTest::keyClick(view(), '+');
+  EXPECT_EQ(s().display.ContourLayer, 3);
+  auto* box = h->window->controlPanel()->findChild<QLineEdit*>("Text6");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text().toStdString(), "3");
+  QTest::keyClick(view(), '-');
+  EXPECT_EQ(s().display.ContourLayer, 2);
+}
+
+TEST_F(ViewEvents, LeftDragSpinsUntilTheNextClickAndQuitEndsTheProgram) {
+  const Quaternion start = s().view.curquat;
+  QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  QMouseEvent move(QEvent::MouseMove, QPointF(140, 110), view()->mapToGlobal(QPointF(140, 110)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view(), &move);
+  EXPECT_TRUE(s().view.spin);
+  // The main loop, not the move, turns the model: once per turn.
+  for (int turn = 0; turn < 3; ++turn) h->window->MainLoopTurn(false);
+  EXPECT_NE(s().view.curquat, start);
+  QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 110));
+  EXPECT_TRUE(s().view.spin);
+  QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 110));
+  EXPECT_FALSE(s().view.spin);
+  QTest::keyClick(view(), Qt::Key_Q);
+  EXPECT_TRUE(s().exitFlag);
+}
+
+TEST_F(ViewEvents, RightClickWithThreeLayersVisibleAsksForOneLayer) {
+  QTest::mouseClick(view(), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+  EXPECT_EQ(h->messages.messages,
+            std::vector<std::string>{"Exactly 1 layer must be used for 3D ZEZ map picking  !!"});
+  EXPECT_EQ(s().peaks.count, 0);
+}
+
+TEST_F(ViewEvents, AboutCountsOnlyTheVisibleLayers) {
+  s().layers[1].LayerVisible = false;
+  EXPECT_EQ(h->window->VisibleTriangleCount(),
+            s().triangles.TriangleCount(1) + s().triangles.TriangleCount(3));
+  h->window->mnuHelpAbout_Click();
+  auto* about = h->window->findChild<QWidget*>("frmAbout");
+  ASSERT_NE(about, nullptr);
+  auto* label = about->findChild<QLabel*>("Label8");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text().toStdString(),
+            " " + std::to_string(s().triangles.TriangleCount(1) + s().triangles.TriangleCount(3)));
 }
 
 }  // namespace
