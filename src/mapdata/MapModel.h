@@ -1,10 +1,13 @@
 // The loaded map and how it is shown: plain data owned by the main window, passed by reference.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rvx {
@@ -29,20 +32,65 @@ struct MapHeader {
   int gridZ() const { return static_cast<int>(nz); }
 };
 
+// Asks the system to back a large buffer that is about to be written with huge pages, so that
+// filling a grid of hundreds of megabytes does not take tens of thousands of page faults.
+void AdviseHugePages(void* data, std::size_t bytes);
+
+// An allocator whose value-less construction leaves floats as they are, so that a grid the
+// reader is about to fill completely is not zeroed first (a 16 MB memset per load otherwise).
+template <typename T>
+struct DefaultInitAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  DefaultInitAllocator() = default;
+  template <typename U>
+  DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // Density values, indexed 1..n per axis (1-based grid points); the planes with index 0 exist and
 // stay 0.0. Storage is z fastest, then y, then x, so that one x slice is contiguous and the
 // innermost loop of the cube walk (z) runs along memory.
 struct GridValues {
   int nx = 0, ny = 0, nz = 0;
-  std::vector<float> data;
+  std::vector<float, DefaultInitAllocator<float>> data;
 
+  // All values 0.0.
   void allocate(int countX, int countY, int countZ) {
     nx = countX;
     ny = countY;
     nz = countZ;
-    data.assign(static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1) *
-                    static_cast<std::size_t>(nz + 1),
-                0.0f);
+    data.assign(pointCount(), 0.0f);
+  }
+  // Only the index-0 planes are set to 0.0: for a reader that writes every point 1..n itself.
+  void allocateForFill(int countX, int countY, int countZ) {
+    nx = countX;
+    ny = countY;
+    nz = countZ;
+    data = {};
+    data.resize(pointCount());
+    AdviseHugePages(data.data(), data.size() * sizeof(float));
+    const std::size_t sx = strideX();
+    const std::size_t sy = strideY();
+    std::fill_n(data.begin(), sx, 0.0f);  // x = 0
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(nx); ++i) {
+      float* slice = data.data() + i * sx;
+      std::fill_n(slice, sy, 0.0f);  // y = 0
+      for (std::size_t j = 1; j <= static_cast<std::size_t>(ny); ++j) slice[j * sy] = 0.0f;
+    }
+  }
+  std::size_t pointCount() const {
+    return static_cast<std::size_t>(nx + 1) * static_cast<std::size_t>(ny + 1) *
+           static_cast<std::size_t>(nz + 1);
   }
   std::size_t index(int i, int j, int k) const {
     return (static_cast<std::size_t>(i) * static_cast<std::size_t>(ny + 1) +

@@ -568,7 +568,7 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
       10 + static_cast<std::uint64_t>(nz) * sectionBytes + static_cast<std::uint64_t>(nz - 1) * 14;
   in.Need(gridBytes + 6 + 4 + 4);
 
-  map.grid.allocate(nx, ny, nz);
+  map.grid.allocateForFill(nx, ny, nz);
   // Section k (1-based) starts 10 + (k-1) * (section + 14) bytes after the counts.
   const std::size_t firstSection = in.Position() + 10;
   const std::size_t sectionStride = static_cast<std::size_t>(sectionBytes) + 14;
@@ -667,7 +667,7 @@ ZezMap ReadMapFou(std::string_view bytes, const std::string& displayName) {
   SetGridCounts(map, gx, gy, gz);
   CheckTextBacksGrid(in, gx, gy, gz);
 
-  map.grid.allocate(gx, gy, gz);
+  map.grid.allocateForFill(gx, gy, gz);
   const std::size_t sectionValues = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   std::vector<float> block(sectionValues * static_cast<std::size_t>(std::min(gz, kSectionBlock)));
   DensityRange range;
@@ -757,7 +757,7 @@ ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName) {
 
   const auto [nx, ny, nz] = counts;
   CheckTextBacksGrid(in, nx, ny, nz);
-  map.grid.allocate(nx, ny, nz);
+  map.grid.allocateForFill(nx, ny, nz);
   const std::size_t sectionValues = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   std::vector<float> block(sectionValues * static_cast<std::size_t>(std::min(nz, kSectionBlock)));
   DensityRange range;
