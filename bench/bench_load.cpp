@@ -1,6 +1,10 @@
 // Times a raw read of a large .fou and .mt1 map against the readers on the same files.
 #include <time.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,12 +35,26 @@ struct Stopwatch {
   double CpuMs() const { return ThreadCpuMilliseconds() - cpu; }
 };
 
-// The raw read is the loader's own whole-file read, so the ratio is what parsing adds.
+// The raw read: open, read() the whole file into a buffer that is already in memory (no page
+// faults), close. The fastest way to get the file's bytes into the program.
 std::size_t RawRead(const std::string& path) {
-  const rvx::FileBytes bytes = rvx::ReadWholeFile(path);
-  volatile char sink = bytes.view()[bytes.view().size() / 2];
+  static std::vector<char> buffer;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::exit(1);
+  struct stat info {};
+  ::fstat(fd, &info);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (buffer.size() < size) buffer.assign(size, 1);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, buffer.data() + done, size - done);
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  volatile char sink = buffer[done / 2];
   static_cast<void>(sink);
-  return bytes.view().size();
+  return done;
 }
 
 double Median(std::vector<double> values) {
