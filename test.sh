@@ -15,8 +15,13 @@ cmake --build build -j"$jobs"
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=xcb
 
-echo "== Release build: all tests =="
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs" \
+echo "== Release build: tests that need no display =="
+ctest --test-dir build --output-on-failure -j"$jobs" -LE gui
+
+# One at a time: under parallel load Xvfb now and then refuses a new client's connection
+# ("could not connect to display"), which aborts a test before it starts; such a test is retried.
+echo "== Release build: GUI and OpenGL tests, under Xvfb =="
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j1 -L gui \
   --repeat until-pass:3
 
 echo "== Sanitizer build: tests that need no display =="
