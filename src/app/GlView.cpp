@@ -95,12 +95,14 @@ void GlView::mouseMoveEvent(QMouseEvent* event) {
                         static_cast<float>(event->position().y() * ratio));
 }
 
-void GlView::keyPressEvent(QKeyEvent* event) {
+void GlView::keyPressEvent(QKeyEvent* event) { ForwardKey(*event, events_); }
+
+void ForwardKey(const QKeyEvent& event, GlViewEvents& events) {
   // A key gives a key-down and, when it types a character, a character event too.
-  events_.ViewKeyDown(VirtualKeyCode(event->key()), ShiftState(event->modifiers()));
-  const QString text = event->text();
+  events.ViewKeyDown(VirtualKeyCode(event.key()), ShiftState(event.modifiers()));
+  const QString text = event.text();
   if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127)
-    events_.ViewKeyPress(text[0].unicode());
+    events.ViewKeyPress(text[0].unicode());
 }
 
 int VirtualKeyCode(int qtKey) {

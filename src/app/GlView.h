@@ -7,6 +7,8 @@
 #include <QWindow>
 #include <memory>
 
+class QKeyEvent;
+
 namespace rvx {
 
 class GlViewEvents {
@@ -49,6 +51,9 @@ class GlView : public QWindow {
   GlViewEvents& events_;
   std::unique_ptr<QOpenGLContext> context_;
 };
+
+// Turns a Qt key press into the key-down and character events of the view's owner.
+void ForwardKey(const QKeyEvent& event, GlViewEvents& events);
 
 // The Windows virtual-key code the key handlers know, or 0 for keys they do not use.
 int VirtualKeyCode(int qtKey);

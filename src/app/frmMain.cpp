@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QSurfaceFormat>
 #include <cstdio>
@@ -106,6 +107,7 @@ bool frmMain::StartUp(const std::string& commandLine) {
   SetClearColour(0.0f, 0.0f, 0.0f);
   show();
   view_->requestActivate();
+  viewContainer_->setFocus();
   Form_Resize();
   return true;
 }
@@ -330,6 +332,10 @@ std::int32_t frmMain::VisibleTriangleCount() const {
 }
 
 // ---- tear-down -------------------------------------------------------------------------------
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+  if (view_ && !unloaded_) ForwardKey(*event, *this);
+}
 
 void frmMain::closeEvent(QCloseEvent* event) {
   if (extracting_) {

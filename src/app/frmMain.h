@@ -88,6 +88,8 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Keys typed while the window itself, not the view, has the focus drive the view all the same.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildMenus();
