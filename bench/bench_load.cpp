@@ -1,8 +1,7 @@
 // Times a raw read of a large .fou and .mt1 map against the readers on the same files.
-#include <time.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>

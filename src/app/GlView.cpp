@@ -63,7 +63,9 @@ void GlView::ReleaseContext() {
   context_.reset();
 }
 
-int GlView::pixelWidth() const { return static_cast<int>(std::lround(width() * devicePixelRatio())); }
+int GlView::pixelWidth() const {
+  return static_cast<int>(std::lround(width() * devicePixelRatio()));
+}
 int GlView::pixelHeight() const {
   return static_cast<int>(std::lround(height() * devicePixelRatio()));
 }

@@ -36,28 +36,26 @@ QString QtFilterFromPairs(const std::string& filter) {
 }
 
 bool QtCommonDialog::ShowOpen() {
-  QString chosen = QFileDialog::getOpenFileName(parent_, QString(),
-                                                QString::fromStdString(FileName),
-                                                QtFilterFromPairs(Filter));
+  QString chosen = QFileDialog::getOpenFileName(
+      parent_, QString(), QString::fromStdString(FileName), QtFilterFromPairs(Filter));
   if (chosen.isEmpty()) return false;
   FileName = chosen.toStdString();
   return true;
 }
 
 bool QtCommonDialog::ShowSave() {
-  QString chosen = QFileDialog::getSaveFileName(parent_, QString(),
-                                                QString::fromStdString(FileName),
-                                                QtFilterFromPairs(Filter));
+  QString chosen = QFileDialog::getSaveFileName(
+      parent_, QString(), QString::fromStdString(FileName), QtFilterFromPairs(Filter));
   if (chosen.isEmpty()) return false;
   FileName = chosen.toStdString();
   return true;
 }
 
 bool QtCommonDialog::ShowColor() {
-  QColor start = (Flags & 1) ? QColor(static_cast<int>(Color & 0xFF),
-                                      static_cast<int>((Color >> 8) & 0xFF),
-                                      static_cast<int>((Color >> 16) & 0xFF))
-                             : QColor(Qt::white);
+  QColor start = (Flags & 1)
+                     ? QColor(static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),
+                              static_cast<int>((Color >> 16) & 0xFF))
+                     : QColor(Qt::white);
   QColor chosen = QColorDialog::getColor(start, parent_);
   if (!chosen.isValid()) return false;
   Color = static_cast<std::uint32_t>(chosen.red()) |

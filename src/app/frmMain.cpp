@@ -195,8 +195,8 @@ bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
   SegmentStore segments;
   try {
     // Extracts into new stores; the shown map stays drawable meanwhile.
-    ::rvx::GenerateFields(map, layers, display, state_.cellTables, state_.programFolder,
-                          triangles, segments, *progress_, *messages_);
+    ::rvx::GenerateFields(map, layers, display, state_.cellTables, state_.programFolder, triangles,
+                          segments, *progress_, *messages_);
   } catch (const RvxError& error) {
     return refuse(error.what());
   }
@@ -255,8 +255,8 @@ void frmMain::Form_Paint() {
   if (extracting_) return;
   if (!view_ || !view_->context() || !view_->isExposed()) return;
   if (!view_->MakeCurrent()) return;
-  SceneInputs inputs{state_.map,   state_.layers, state_.display,     state_.triangles,
-                     state_.segments, state_.peaks, state_.marker, state_.StereoMode};
+  SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
+                     state_.segments, state_.peaks,  state_.marker,  state_.StereoMode};
   RenderFrame(state_.StereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
               glWarnings_, [this] { view_->SwapBuffers(); });
   // For the start-up benchmark: end once the first frame is on the screen.
@@ -291,8 +291,7 @@ void frmMain::ViewMouseUp(int button, int, float, float) {
 
 void frmMain::ViewMouseMove(int, int, float x, float y) {
   if (!view_) return;
-  ApplyInputResult(
-      HandleMouseMove(state_.view, x, y, view_->pixelWidth(), view_->pixelHeight()));
+  ApplyInputResult(HandleMouseMove(state_.view, x, y, view_->pixelWidth(), view_->pixelHeight()));
 }
 
 void frmMain::ViewKeyDown(int keyCode, int) {
@@ -467,8 +466,7 @@ void frmMain::ShowControlPanel() {
 void frmMain::EnsureControlPanel() {
   if (!panel_) {
     panel_ = new frmControlPanel(
-        *this,
-        ControlPanelState{state_.layers, state_.display, state_.map.header, state_.presets},
+        *this, ControlPanelState{state_.layers, state_.display, state_.map.header, state_.presets},
         *messages_, this);
     panel_->setAttribute(Qt::WA_DeleteOnClose);  // closing unloads it; the settings stay
     panel_->move(frameGeometry().topRight() + QPoint(8, 0));  // beside the view, not over it

@@ -27,8 +27,8 @@ class frmProgressBar;
 class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost {
  public:
   // dialogs and messages default to the Qt ones; tests pass scripted doubles.
-  frmMain(std::string forcedStereoMode, std::string programFolder,
-          CommonDialog* dialogs = nullptr, MessageSink* messages = nullptr);
+  frmMain(std::string forcedStereoMode, std::string programFolder, CommonDialog* dialogs = nullptr,
+          MessageSink* messages = nullptr);
   ~frmMain() override;
 
   // Start-up: reads the request, loads and extracts the map, creates the OpenGL view, shows the

@@ -110,9 +110,9 @@ struct GridValues {
 // The crystal cell as the file gives it. CellMatrix[r][c] is row r+1, column c+1.
 struct UnitCell {
   std::array<std::array<float, 3>, 3> CellMatrix{};
-  std::array<float, 3> CellOrigin{};       // fractional point shown at the display origin
-  std::array<float, 6> CellConstants{};    // as read; informational only
-  std::array<Vec3, 8> CellCorners{};       // display frame; corner k+1 is CellCorners[k]
+  std::array<float, 3> CellOrigin{};     // fractional point shown at the display origin
+  std::array<float, 6> CellConstants{};  // as read; informational only
+  std::array<Vec3, 8> CellCorners{};     // display frame; corner k+1 is CellCorners[k]
 };
 
 // Number of numeric fields per atom record: 1..3 coordinates, 4..12 file data, 13 parameter row.
@@ -159,8 +159,8 @@ struct DisplaySettings {
   bool ShowAtoms = false;
   bool ShowCell = false;
   bool ShowMarker = false;
-  std::int16_t GridStyle = 0;     // 1 web (spokes), 2 triangle outlines
-  std::string PickingMode;        // "3D" or "2D"
+  std::int16_t GridStyle = 0;  // 1 web (spokes), 2 triangle outlines
+  std::string PickingMode;     // "3D" or "2D"
   std::uint8_t SceneListValid = 0;
 };
 

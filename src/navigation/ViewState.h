@@ -13,7 +13,7 @@ namespace rvx {
 using Quaternion = std::array<float, 4>;
 
 struct ViewState {
-  Quaternion curquat{0.0f, 0.0f, 0.0f, 1.0f};  // current rotation, unit length
+  Quaternion curquat{0.0f, 0.0f, 0.0f, 1.0f};   // current rotation, unit length
   Quaternion lastquat{0.0f, 0.0f, 0.0f, 0.0f};  // spin increment from the last drag step
   std::array<float, 3> translation{0.0f, 0.0f, 0.0f};
   float zoom = 1.0f;

@@ -167,8 +167,7 @@ TEST(MainWindow, CancelledOrRefusedOpenKeepsMapViewAndPeaks) {
   EXPECT_EQ(s.MapFileName, kSucrose);
   EXPECT_EQ(s.triangles.TriangleCount(1), triangles);
   EXPECT_TRUE(h.messages.endCodes.empty());
-  EXPECT_EQ(h.messages.messages,
-            (std::vector<std::string>{"Strange file extension !!!", "txt"}));
+  EXPECT_EQ(h.messages.messages, (std::vector<std::string>{"Strange file extension !!!", "txt"}));
 }
 
 TEST(MainWindow, ClosingWithPeaksAndCancellingTheSaveKeepsTheProgramOpen) {

@@ -78,7 +78,8 @@ void ExtractionReport(const InfoContext& context, InfoPrinter& out) {
 
   for (int k = 1; k <= 3; ++k)
     out.Number("level_" + std::to_string(k), layers[static_cast<std::size_t>(k - 1)].LayerLevel);
-  for (int k = 1; k <= 3; ++k) out.Count("triangles_" + std::to_string(k), triangles.TriangleCount(k));
+  for (int k = 1; k <= 3; ++k)
+    out.Count("triangles_" + std::to_string(k), triangles.TriangleCount(k));
   for (int k = 1; k <= 3; ++k) out.Count("segments_" + std::to_string(k), segments.SegmentCount(k));
   out.Count("bonds", atoms.BondCount());
   for (int k = 1; k <= 3; ++k)

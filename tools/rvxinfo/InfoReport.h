@@ -1,8 +1,8 @@
 // What an rvxinfo report gets and how it prints its `key: value` lines.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -19,7 +19,7 @@ struct InfoContext {
   std::string programFolder;  // where the data files live, beside the executable
   double loadMilliseconds = 0.0;
   std::optional<std::array<float, 3>> levels;  // --levels: replaces the default layer levels
-  int repeat = 1;                               // --repeat: extraction runs, medians reported
+  int repeat = 1;                              // --repeat: extraction runs, medians reported
 };
 
 // Prints one `key: value` line per call, numbers in the plain text-box form.

@@ -33,8 +33,8 @@ std::optional<std::array<float, 3>> ParseLevels(const std::string& text) {
   for (std::size_t k = 0; k < 3; ++k) {
     const std::size_t comma = text.find(',', start);
     if ((k < 2) != (comma != std::string::npos)) return std::nullopt;
-    const std::string field = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                            : comma - start);
+    const std::string field =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const char* end = field.data() + field.size();
     auto [ptr, error] = std::from_chars(field.data(), end, levels[k]);
     if (error != std::errc() || ptr != end || field.empty()) return std::nullopt;
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
   const std::chrono::duration<double, std::milli> elapsed =
       std::chrono::steady_clock::now() - start;
 
-  const rvx::info::InfoContext context{map, path, ProgramFolder(argv[0]), elapsed.count(), levels,
-                                       repeat};
+  const rvx::info::InfoContext context{map,    path,  ProgramFolder(argv[0]), elapsed.count(),
+                                       levels, repeat};
   rvx::info::InfoPrinter out(std::cout);
   rvx::info::MapReport(context, out);
   out.Number("load_ms", static_cast<float>(context.loadMilliseconds));
