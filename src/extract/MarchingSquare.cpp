@@ -142,10 +142,9 @@ int ContourSquare(int caseNumber, const Vec3& base, const SquareCorners& corners
                   const MapHeader& header, std::array<Segment, 2>& out) {
   if (caseNumber < 1 || caseNumber > 14) return 0;
   const SquareCase& square = kSquareCases[caseNumber];
-  for (int s = 0; s < square.count; ++s) {
-    out[static_cast<std::size_t>(s)] = {
-        ContourEdgePoint(base, header, level, corners, square.edges[2 * s]),
-        ContourEdgePoint(base, header, level, corners, square.edges[2 * s + 1])};
+  for (std::size_t s = 0; s < static_cast<std::size_t>(square.count); ++s) {
+    out[s] = {ContourEdgePoint(base, header, level, corners, square.edges[2 * s]),
+              ContourEdgePoint(base, header, level, corners, square.edges[2 * s + 1])};
   }
   return square.count;
 }

@@ -25,7 +25,7 @@ std::array<CaseRecipe, 256> BuildRecipes(const CellTables& tables) {
     const auto& triangleRow = tables.CellTriangleTable[c];
     CaseRecipe& r = recipes[c];
     r.triangleCount = static_cast<std::uint8_t>(triangleRow[0]);
-    for (std::size_t v = 0; v < 3u * r.triangleCount; ++v) {
+    for (std::size_t v = 0; v < std::size_t{3} * r.triangleCount; ++v) {
       r.corners[v] = static_cast<std::uint8_t>(triangleRow[v + 1] - 1);
     }
   }
@@ -224,7 +224,7 @@ void WalkCubes(const MapHeader& header, const GridValues& grid, float level, int
           CubePoints points;
           AllEdgePoints(corner, level, x, y, z, header, points);
           for (unsigned t = 0; t < recipe.triangleCount; ++t) {
-            const std::uint8_t* c = recipe.corners + 3 * t;
+            const std::uint8_t* c = recipe.corners + std::size_t{3} * t;
             const Triangle triangle{{points.x[c[0]], points.y[c[0]], points.z[c[0]]},
                                     {points.x[c[1]], points.y[c[1]], points.z[c[1]]},
                                     {points.x[c[2]], points.y[c[2]], points.z[c[2]]}};

@@ -834,8 +834,7 @@ FileBytes::FileBytes(std::size_t capacity) : capacity_(capacity) {
       mapped_ = mapped;
       mappedLength_ = length;
       const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-      const std::uintptr_t aligned = (address + kHugePage - 1) & ~(kHugePage - 1);
-      data_ = reinterpret_cast<char*>(aligned);
+      data_ = static_cast<char*>(mapped) + (kHugePage - address % kHugePage) % kHugePage;
       ::madvise(data_, capacity, MADV_HUGEPAGE);  // a hint; without it the pages are small
       return;
     }

@@ -14,10 +14,8 @@ constexpr double kWiden = 1.5;
 
 std::array<double, 4> ToClip(const ClipMatrix& m, const Vec3& v) {
   std::array<double, 4> c{};
-  for (int row = 0; row < 4; ++row) {
-    c[static_cast<std::size_t>(row)] =
-        m[static_cast<std::size_t>(row)] * v.x + m[static_cast<std::size_t>(4 + row)] * v.y +
-        m[static_cast<std::size_t>(8 + row)] * v.z + m[static_cast<std::size_t>(12 + row)];
+  for (std::size_t row = 0; row < 4; ++row) {
+    c[row] = m[row] * v.x + m[4 + row] * v.y + m[8 + row] * v.z + m[12 + row];
   }
   return c;
 }
