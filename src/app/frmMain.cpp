@@ -406,6 +406,13 @@ void frmMain::mnuFile_Save_image_Click() {
   dialogs_->Filter = "TGA pictures (*.tga)|*.tga";
   if (!dialogs_->ShowSave()) return;
   if (!view_ || !view_->MakeCurrent()) return;
+  // What a swap leaves in the back buffer is undefined, so the frame is drawn again, not shown,
+  // and read from there.
+  SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
+                     state_.segments, state_.peaks,  state_.marker,  state_.StereoMode};
+  RenderFrame(state_.StereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
+              glWarnings_, {});
+  glReadBuffer(GL_BACK);
   try {
     WriteTgaImage(dialogs_->FileName, width, height, ReadFramePixels(width, height));
   } catch (const RvxError& error) {

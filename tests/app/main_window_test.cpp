@@ -10,6 +10,8 @@
 #include <QTest>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "ScriptedUi.h"
 #include "frmMain.h"
@@ -291,6 +293,48 @@ TEST_F(ViewEvents, AboutCountsOnlyTheVisibleLayers) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text().toStdString(),
             " " + std::to_string(s().triangles.TriangleCount(1) + s().triangles.TriangleCount(3)));
+}
+
+}  // namespace
+}  // namespace rvx
+
+namespace rvx {
+namespace {
+
+TEST(MainWindowFiles, SaveImageWritesTheViewAndSavePeaksWritesTheList) {
+  Harness h;
+  ASSERT_TRUE(h.window->StartUp(kSucrose));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "rvx_main_window_files";
+  std::filesystem::create_directories(folder);
+  const std::string picture = (folder / "view.tga").string();
+  const std::string peaks = (folder / "peaks.dat").string();
+
+  h.dialogs.fileAnswers = {picture};
+  h.window->mnuFile_Save_image_Click();
+  const int w = h.window->view()->pixelWidth();
+  const int hgt = h.window->view()->pixelHeight();
+  ASSERT_TRUE(std::filesystem::exists(picture));
+  EXPECT_EQ(std::filesystem::file_size(picture), 18u + 3u * static_cast<unsigned>(w * hgt));
+  // The map's wire grids are in the picture: some pixels are far from the black background.
+  std::ifstream in(picture, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  long bright = 0;
+  for (std::size_t i = 18; i < bytes.size(); ++i)
+    bright += static_cast<unsigned char>(bytes[i]) > 60;
+  EXPECT_GT(bright, 1000);
+  EXPECT_EQ(h.dialogs.calls.back(), "Save|ZEZ_picture.tga|TGA pictures (*.tga)|*.tga");
+
+  h.window->state().peaks.count = 1;
+  h.window->state().peaks.positions[0] = h.window->state().map.cell.CellCorners[0];
+  h.dialogs.fileAnswers = {peaks};
+  h.window->mnuFile_Save_peak_list_Click();
+  std::ifstream peakFile(peaks, std::ios::binary);
+  std::string line;
+  std::getline(peakFile, line);
+  EXPECT_EQ(line, "ATOM Q  1   X= 0  Y= 0  Z= 0 \r");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
