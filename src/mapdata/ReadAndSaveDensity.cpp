@@ -1,10 +1,6 @@
 // The three ZEZ map readers (.mt1 binary, .fou and .grd text) and the file-level entry points.
 #include "ReadAndSaveDensity.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -25,10 +21,18 @@
 #endif
 
 #include "CellGeometry.h"
+#include "MapTextReader.h"
 #include "RvxError.h"
 
 namespace rvx {
 namespace {
+
+using maptext::CheckTextBacksGrid;
+using maptext::FixedField;
+using maptext::IsBlank;
+using maptext::IsLineEnd;
+using maptext::LenientField;
+using maptext::TextReader;
 
 // Sections are placed into the z-fastest grid a block at a time: the block's values for one
 // (x, y) column are contiguous in the grid, so every write fills cache lines in order.
@@ -272,175 +276,6 @@ std::array<float, kAtomFields> AtomFieldsFromRecord(
   for (std::size_t m = 3; m < 6; ++m) fields[m - 3] = numbers[m];
   for (std::size_t m = 6; m < 13; ++m) fields[m - 1] = numbers[m];
   return fields;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Free-format text fields.
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-bool EndsField(char c) { return IsBlank(c) || c == ',' || IsLineEnd(c); }
-
-// A cursor over the text of a .fou or .grd file. A field ends at a blank, a comma or a line
-// end, and the delimiter is consumed; blanks around a comma or before a line end count as part
-// of that one delimiter, so the last number of a line leaves the cursor at the next line.
-class TextReader {
- public:
-  TextReader(std::string_view text, const std::string& name)
-      : p_(text.data()), end_(text.data() + text.size()), name_(name) {}
-
-  std::string Where() const { return name_ + ": line " + std::to_string(line_) + ": "; }
-  [[noreturn]] void Fail(const std::string& what) const { throw RvxError(Where() + what); }
-  std::size_t Remaining() const { return static_cast<std::size_t>(end_ - p_); }
-
-  float Real() {
-    SkipBlanks();
-    if (p_ == end_) Fail("file ends where a number was expected");
-    const char* start = p_;
-    const char* digits = *p_ == '+' ? p_ + 1 : p_;  // from_chars takes no plus sign
-    float value = 0.0f;
-    auto [next, error] = std::from_chars(digits, end_, value);
-    if (error == std::errc::invalid_argument || (digits != start && *digits == '-') ||
-        (next != end_ && !EndsField(*next))) {
-      NotANumber(start);
-    }
-    if (error == std::errc::result_out_of_range) value = OutOfFloatRange(digits, next);
-    p_ = next;
-    EndField();
-    return value;
-  }
-
-  // A whole number; a real with no fraction ("43.0") is taken as well.
-  std::int64_t Count() {
-    SkipBlanks();
-    if (p_ == end_) Fail("file ends where a count was expected");
-    const char* start = p_;
-    const char* digits = *p_ == '+' ? p_ + 1 : p_;
-    std::int64_t value = 0;
-    auto [next, error] = std::from_chars(digits, end_, value);
-    if (error == std::errc{} && (next == end_ || EndsField(*next)) &&
-        !(digits != start && *digits == '-')) {
-      p_ = next;
-      EndField();
-      return value;
-    }
-    if (error == std::errc::result_out_of_range) Fail("count " + Token(start) + " is out of range");
-    const std::string place = Where();
-    const std::string token = Token(start);
-    const float real = Real();
-    if (!(std::abs(real) < 1e15f) || std::trunc(real) != real) {
-      throw RvxError(place + "expected a whole number, found \"" + token + "\"");
-    }
-    return static_cast<std::int64_t>(real);
-  }
-
-  void SkipLine() { static_cast<void>(Line()); }
-
-  // The rest of the current line, without its line end; the cursor moves to the next line.
-  std::string_view Line() {
-    if (p_ == end_) Fail("file ends where a line was expected");
-    const char* start = p_;
-    while (p_ != end_ && !IsLineEnd(*p_)) ++p_;
-    std::string_view line(start, static_cast<std::size_t>(p_ - start));
-    if (p_ != end_) ConsumeLineEnd();
-    return line;
-  }
-
- private:
-  void SkipBlanks() {
-    while (p_ != end_ && IsBlank(*p_)) ++p_;
-  }
-  void ConsumeLineEnd() {
-    if (*p_ == '\r' && p_ + 1 != end_ && p_[1] == '\n') ++p_;
-    ++p_;
-    ++line_;
-  }
-  void EndField() {
-    SkipBlanks();
-    if (p_ == end_) return;
-    if (*p_ == ',') {
-      ++p_;
-      SkipBlanks();
-      if (p_ == end_) return;
-    }
-    if (IsLineEnd(*p_)) ConsumeLineEnd();
-  }
-
-  // The field starting at `start`, cut short for a message.
-  std::string Token(const char* start) const {
-    const char* stop = start;
-    while (stop != end_ && !EndsField(*stop) && stop - start < 40) ++stop;
-    return std::string(start, stop);
-  }
-
-  [[noreturn]] void NotANumber(const char* start) const {
-    const std::string token = Token(start);
-    if (token.empty()) {
-      Fail(start != end_ && *start == ',' ? "expected a number, found an empty field"
-                                          : "expected a number, found the end of the line");
-    }
-    Fail("expected a number, found \"" + token + "\"");
-  }
-
-  // from_chars leaves the value alone when the number is beyond float: go through double, and
-  // beyond double decide by the exponent's sign (overflow to infinity, underflow to zero).
-  static float OutOfFloatRange(const char* digits, const char* next) {
-    double wide = 0.0;
-    if (std::from_chars(digits, next, wide).ec == std::errc{}) return static_cast<float>(wide);
-    const bool negative = *digits == '-';
-    const char* e = std::find_if(digits, next, [](char c) { return c == 'e' || c == 'E'; });
-    const bool tiny = e != next && e + 1 != next && e[1] == '-';
-    if (tiny) return negative ? -0.0f : 0.0f;
-    const float huge = std::numeric_limits<float>::infinity();
-    return negative ? -huge : huge;
-  }
-
-  const char* p_;
-  const char* end_;
-  const std::string& name_;
-  std::size_t line_ = 1;
-};
-
-// Text needs at least two bytes per value (a digit and a delimiter), the last one one byte:
-// checked before the grid is allocated so that a lying header cannot claim memory.
-void CheckTextBacksGrid(const TextReader& in, int nx, int ny, int nz) {
-  const std::uint64_t values = static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(ny) *
-                               static_cast<std::uint64_t>(nz);
-  const std::uint64_t needed = 2 * values - 1;
-  if (needed > in.Remaining()) {
-    in.Fail("file ends early: " + std::to_string(nx) + " x " + std::to_string(ny) + " x " +
-            std::to_string(nz) + " values need at least " + std::to_string(needed) +
-            " more bytes, " + std::to_string(in.Remaining()) + " remain");
-  }
-}
-
-// The lenient conversion of a fixed-width .grd atom field: blanks are ignored, conversion stops
-// at the first character that cannot continue the number, and no number at all gives 0.
-float LenientField(std::string_view field) {
-  std::string packed;
-  for (char c : field) {
-    if (!IsBlank(c)) packed.push_back(c);
-  }
-  const char* p = packed.data();
-  const char* end = p + packed.size();
-  if (p != end && *p == '+') ++p;
-  const char* body = p != end && *p == '-' ? p + 1 : p;
-  // Only digits or a point may open a number here: no "inf" or "nan".
-  if (body == end || !((*body >= '0' && *body <= '9') || *body == '.')) return 0.0f;
-  float value = 0.0f;
-  auto [next, error] = std::from_chars(p, end, value);
-  if (error == std::errc::result_out_of_range) {
-    double wide = 0.0;
-    std::from_chars(p, next, wide);
-    value = static_cast<float>(wide);
-  }
-  return error == std::errc::invalid_argument ? 0.0f : value;
-}
-
-// Characters first..first+8 (1-based) of a line, or what of them exists.
-std::string_view FixedField(std::string_view line, std::size_t first) {
-  if (line.size() < first) return {};
-  return line.substr(first - 1, 9);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -787,93 +622,6 @@ ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapF
       return ReadMapGrd(bytes, displayName);
   }
   throw RvxError(displayName + ": unknown map format");
-}
-
-namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Reads up to `capacity` bytes; returns how many arrived before the end of the file.
-std::size_t ReadInto(int fd, char* buffer, std::size_t capacity, const std::string& path) {
-  std::size_t done = 0;
-  while (done < capacity) {
-    const ssize_t got = ::read(fd, buffer + done, capacity - done);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw RvxError(path + ": cannot read: " + std::strerror(errno));
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
-}
-
-}  // namespace
-
-FileBytes::FileBytes(std::size_t capacity) : capacity_(capacity) {
-  // Large files go into fresh anonymous memory asking for huge pages: a map of hundreds of
-  // megabytes then costs a few hundred page faults instead of tens of thousands.
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  if (capacity >= 2 * kHugePage) {
-    const std::size_t length = capacity + kHugePage;
-    void* mapped =
-        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped != MAP_FAILED) {
-      mapped_ = mapped;
-      mappedLength_ = length;
-      const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-      data_ = static_cast<char*>(mapped) + (kHugePage - address % kHugePage) % kHugePage;
-      ::madvise(data_, capacity, MADV_HUGEPAGE);  // a hint; without it the pages are small
-      return;
-    }
-  }
-  owned_.reset(new char[std::max<std::size_t>(capacity, 1)]);
-  data_ = owned_.get();
-}
-
-FileBytes::~FileBytes() {
-  if (mapped_ != nullptr) ::munmap(mapped_, mappedLength_);
-}
-
-FileBytes ReadWholeFile(const std::string& path) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) throw RvxError(path + ": cannot open: " + std::strerror(errno));
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) {
-    throw RvxError(path + ": cannot open: " + std::strerror(errno));
-  }
-  if (S_ISDIR(info.st_mode)) throw RvxError(path + ": cannot open: " + std::strerror(EISDIR));
-
-  if (S_ISREG(info.st_mode)) {
-    FileBytes bytes(static_cast<std::size_t>(info.st_size));
-    bytes.size_ = ReadInto(file.get(), bytes.data_, bytes.capacity_, path);
-    return bytes;
-  }
-  // A pipe or device: no size known in advance, so grow a buffer until the end.
-  constexpr std::size_t kChunk = std::size_t{1} << 20;
-  std::string text;
-  std::size_t got = 0;
-  do {
-    text.resize(text.size() + kChunk);
-    got = ReadInto(file.get(), text.data() + text.size() - kChunk, kChunk, path);
-    text.resize(text.size() - kChunk + got);
-  } while (got == kChunk);
-  FileBytes bytes(text.size());
-  std::memcpy(bytes.data_, text.data(), text.size());
-  bytes.size_ = text.size();
-  return bytes;
 }
 
 ZezMap ReadMapFile(const std::string& path, MapFormat format) {

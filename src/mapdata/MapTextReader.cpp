@@ -1,0 +1,47 @@
+#include "MapTextReader.h"
+
+namespace rvx::maptext {
+
+// Text needs at least two bytes per value (a digit and a delimiter), the last one one byte:
+// checked before the grid is allocated so that a lying header cannot claim memory.
+void CheckTextBacksGrid(const TextReader& in, int nx, int ny, int nz) {
+  const std::uint64_t values = static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(ny) *
+                               static_cast<std::uint64_t>(nz);
+  const std::uint64_t needed = 2 * values - 1;
+  if (needed > in.Remaining()) {
+    in.Fail("file ends early: " + std::to_string(nx) + " x " + std::to_string(ny) + " x " +
+            std::to_string(nz) + " values need at least " + std::to_string(needed) +
+            " more bytes, " + std::to_string(in.Remaining()) + " remain");
+  }
+}
+
+// The lenient conversion of a fixed-width .grd atom field: blanks are ignored, conversion stops
+// at the first character that cannot continue the number, and no number at all gives 0.
+float LenientField(std::string_view field) {
+  std::string packed;
+  for (char c : field) {
+    if (!IsBlank(c)) packed.push_back(c);
+  }
+  const char* p = packed.data();
+  const char* end = p + packed.size();
+  if (p != end && *p == '+') ++p;
+  const char* body = p != end && *p == '-' ? p + 1 : p;
+  // Only digits or a point may open a number here: no "inf" or "nan".
+  if (body == end || !((*body >= '0' && *body <= '9') || *body == '.')) return 0.0f;
+  float value = 0.0f;
+  auto [next, error] = std::from_chars(p, end, value);
+  if (error == std::errc::result_out_of_range) {
+    double wide = 0.0;
+    std::from_chars(p, next, wide);
+    value = static_cast<float>(wide);
+  }
+  return error == std::errc::invalid_argument ? 0.0f : value;
+}
+
+// Characters first..first+8 (1-based) of a line, or what of them exists.
+std::string_view FixedField(std::string_view line, std::size_t first) {
+  if (line.size() < first) return {};
+  return line.substr(first - 1, 9);
+}
+
+}  // namespace rvx::maptext
