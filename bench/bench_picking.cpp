@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchGlContext.h"
 #include "Dialogs.h"
 #include "GLPicking2D.h"
 #include "GLPicking3D.h"
@@ -21,31 +22,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-bool MakeContext() {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-      eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  EGLDisplay display =
-      getPlatformDisplay != nullptr
-          ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
-          : eglGetDisplay(EGL_DEFAULT_DISPLAY);
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-  eglBindAPI(EGL_OPENGL_API);
-  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                     EGL_OPENGL_BIT,   EGL_DEPTH_SIZE,  16,
-                                     EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint count = 0;
-  if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) return false;
-  const EGLint surfaceAttributes[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
-  EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
-  if (surface == EGL_NO_SURFACE || context == EGL_NO_CONTEXT) return false;
-  if (!eglMakeCurrent(display, surface, surface, context)) return false;
-  glViewport(0, 0, kWidth, kHeight);
-  return true;
-}
 
 class SilentSink : public rvx::MessageSink {
  public:
@@ -103,7 +79,7 @@ void Report(const char* what, const std::vector<double>& times) {
 int main(int argc, char** argv) {
   const int segments = argc > 1 ? std::atoi(argv[1]) : 400;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
-  if (!MakeContext()) {
+  if (!rvx::bench::MakeContext(kWidth, kHeight)) {
     std::fprintf(stderr, "bench_picking: no headless OpenGL context (EGL, Mesa)\n");
     return 1;
   }

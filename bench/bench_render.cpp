@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchGlContext.h"
 #include "CellGeometry.h"
 #include "GLinicializace.h"
 #include "ModelView.h"
@@ -19,29 +20,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-bool MakeContext() {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-      eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  EGLDisplay display =
-      getPlatformDisplay != nullptr
-          ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
-          : eglGetDisplay(EGL_DEFAULT_DISPLAY);
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-  eglBindAPI(EGL_OPENGL_API);
-  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                     EGL_OPENGL_BIT,   EGL_DEPTH_SIZE,  16,
-                                     EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint count = 0;
-  if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) return false;
-  const EGLint surfaceAttributes[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
-  EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
-  return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
-         eglMakeCurrent(display, surface, surface, context);
-}
 
 // Small triangles spread over the view, as a dense isosurface gives them.
 rvx::TriangleStore MakeTriangles(int count) {
@@ -82,7 +60,7 @@ double MillisecondsPerFrame(int frames, Draw draw) {
 int main(int argc, char** argv) {
   const int triangleCount = argc > 1 ? std::atoi(argv[1]) : 400000;
   const int frames = argc > 2 ? std::atoi(argv[2]) : 20;
-  if (!MakeContext()) {
+  if (!rvx::bench::MakeContext(kWidth, kHeight)) {
     std::fprintf(stderr, "bench_render: no headless OpenGL context (EGL, Mesa)\n");
     return 1;
   }
