@@ -194,10 +194,13 @@ bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
   TriangleStore triangles;
   SegmentStore segments;
   try {
-    // Extracts into new stores; the shown map stays drawable meanwhile.
+    // Extracts into new stores; a close request waits until the new map is in place.
+    BeginExtraction();
     ::rvx::GenerateFields(map, layers, display, state_.cellTables, state_.programFolder, triangles,
                           segments, *progress_, *messages_);
+    EndExtraction();
   } catch (const RvxError& error) {
+    EndExtraction();
     return refuse(error.what());
   }
   state_.MapFileName = path;
@@ -233,7 +236,7 @@ void frmMain::InitViewer() {
 void frmMain::GenerateFields() {
   // The progress window lets paints through while a layer is extracted; the stores are half
   // filled then, so the view waits, and a close request is taken up afterwards.
-  extracting_ = true;
+  BeginExtraction();
   try {
     ::rvx::GenerateFields(state_.map, state_.layers, state_.display, state_.cellTables,
                           state_.programFolder, state_.triangles, state_.segments, *progress_,
@@ -241,11 +244,18 @@ void frmMain::GenerateFields() {
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }
-  extracting_ = false;
   state_.display.SceneListValid = 0;
+  EndExtraction();
+}
+
+void frmMain::BeginExtraction() { extracting_ = true; }
+
+void frmMain::EndExtraction() {
+  extracting_ = false;
   if (closeRequested_) {
+    // Taken up from the main loop, once the handler that extracted has finished.
     closeRequested_ = false;
-    close();
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   }
 }
 

@@ -99,6 +99,10 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void EnsureControlPanel();
   void ApplyInputResult(int actions);
   void PickAt(float x, float y);
+  // While an extraction runs the progress window lets events through: paints wait and a close
+  // request is deferred until it ends.
+  void BeginExtraction();
+  void EndExtraction();
 
   std::string forcedStereoMode_;
   ViewerState state_;
