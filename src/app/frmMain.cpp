@@ -380,6 +380,12 @@ bool frmMain::Form_Unload() {
 // ---- menus -----------------------------------------------------------------------------------
 
 void frmMain::mnuFile_Open_ZEZ_map_Click() {
+  // A new map starts with an empty peak list, so picked peaks are saved first, as on closing;
+  // cancelling that keeps the map and its peaks.
+  if (state_.peaks.count >= 1 &&
+      !SavePeakList(state_.peaks, state_.map.cell, *dialogs_, *messages_)) {
+    return;
+  }
   if (!LoadMap("", false)) return;
   InitViewer();
   Form_Resize();

@@ -159,10 +159,14 @@ TEST(MainWindow, CancelledOrRefusedOpenKeepsMapViewAndPeaks) {
   s.view.zoom = 2.0f;
   const std::int32_t triangles = s.triangles.TriangleCount(1);
 
-  h.dialogs.fileAnswers = {""};  // Cancel
+  // The peaks are saved first each time (saving keeps them in the list).
+  const std::string saved =
+      (std::filesystem::temp_directory_path() / "rvx_cancelled_open_peaks.dat").string();
+  h.dialogs.fileAnswers = {saved, ""};  // then Cancel in the Open dialog
   h.window->mnuFile_Open_ZEZ_map_Click();
-  h.dialogs.fileAnswers = {"/tmp/not-a-map.txt"};  // refused: strange extension
+  h.dialogs.fileAnswers = {saved, "/tmp/not-a-map.txt"};  // refused: strange extension
   h.window->mnuFile_Open_ZEZ_map_Click();
+  std::filesystem::remove(saved);
 
   EXPECT_EQ(s.peaks.count, 2);
   EXPECT_EQ(s.view.zoom, 2.0f);
@@ -334,6 +338,40 @@ TEST(MainWindowFiles, SaveImageWritesTheViewAndSavePeaksWritesTheList) {
   std::string line;
   std::getline(peakFile, line);
   EXPECT_EQ(line, "ATOM Q  1   X= 0  Y= 0  Z= 0 \r");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace rvx
+
+namespace rvx {
+namespace {
+
+TEST(MainWindowFiles, OpeningAnotherMapSavesThePeaksFirstOrKeepsEverything) {
+  Harness h;
+  ASSERT_TRUE(h.window->StartUp(kSucrose));
+  ViewerState& s = h.window->state();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rvx_open_peaks";
+  std::filesystem::create_directories(folder);
+  const std::string peaks = (folder / "peaks.dat").string();
+  s.peaks.count = 1;
+  s.peaks.positions[0] = s.map.cell.CellCorners[0];
+
+  // Cancelling the peak save abandons the Open: no Open dialog, the peaks stay.
+  h.dialogs.fileAnswers = {""};
+  h.window->mnuFile_Open_ZEZ_map_Click();
+  EXPECT_EQ(s.peaks.count, 1);
+  ASSERT_EQ(h.dialogs.calls.size(), 1u);
+  EXPECT_EQ(h.dialogs.calls[0].rfind("Save|newatoms.dat", 0), 0u);
+
+  // Saving them lets the new map in, which starts with an empty list.
+  const std::string other = std::string(RVX_EXAMPLES_DIR) + "/thpp_fo.fou";
+  h.dialogs.fileAnswers = {peaks, other};
+  h.window->mnuFile_Open_ZEZ_map_Click();
+  EXPECT_TRUE(std::filesystem::exists(peaks));
+  EXPECT_EQ(s.MapFileName, other);
+  EXPECT_EQ(s.peaks.count, 0);
+  EXPECT_EQ(h.window->windowTitle().toStdString(), "Visualized file: " + other);
   std::filesystem::remove_all(folder);
 }
 
