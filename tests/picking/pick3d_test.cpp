@@ -115,6 +115,30 @@ TEST_F(Pick3DTest, FrontViewOfAnOctahedronGivesTheMidPlanePoint) {
   EXPECT_NEAR(picked.z, 0.0f, 1e-6);
 }
 
+// Where the line passes a shared edge, a whole-pixel pick window meets both neighbours: what
+// counts is how often the line goes through the surface, not how many triangles it touches.
+TEST_F(Pick3DTest, CountsCrossingsNotTrianglesAtSharedEdges) {
+  TriangleStore store;
+  store.layers[0] = Octahedron({0, 0, 0}, 3.0f);
+  RecordingSink sink;
+  Vec3 picked{7, 7, 7};
+
+  // On the projection of the edge x > 0, y = 0: two front faces and two back faces, each pair
+  // one crossing. The point is the mean of the four centroids (1, +-1, +-1): (1, 0, 0).
+  auto pointer = PointerAt({1.0, 0.0, 0.0}, ViewState{}, kSize, kSize);
+  ASSERT_TRUE(Pick3D(pointer[0], pointer[1], store, OnlyVisible(1), {}, ViewState{}, sink, picked));
+  EXPECT_NEAR(picked.x, 1.0f, 1e-5);
+  EXPECT_NEAR(picked.y, 0.0f, 1e-5);
+  EXPECT_NEAR(picked.z, 0.0f, 1e-5);
+
+  // On the rim, the edge between a front and a back face: the line only grazes the blob, once,
+  // although two triangles are hit. Nothing is found (counting records found a point on the rim).
+  pointer = PointerAt({1.5, 1.5, 0.0}, ViewState{}, kSize, kSize);
+  EXPECT_FALSE(
+      Pick3D(pointer[0], pointer[1], store, OnlyVisible(1), {}, ViewState{}, sink, picked));
+  EXPECT_TRUE(sink.calls.empty());
+}
+
 struct MissCase {
   std::string label;
   std::vector<Triangle> mesh;
