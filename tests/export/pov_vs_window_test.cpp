@@ -80,22 +80,10 @@ TEST(PovrayAgainstWindow, ExampleMapLandsInTheSamePlace) {
   ASSERT_TRUE(gl.Create(kWidth, kHeight, error)) << error;
 
   test::RecordingMessageSink sink;
-  test::SceneParts s;
-  s.mapFileName = std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou";
-  s.map = ReadMapFile(s.mapFileName, MapFormat::Fou);
-  SetLayersProperites(s.map.header.minValue, UpperValueForFormat(s.map.header, s.map.format),
-                      s.layers, s.display);
-  PrepareAtoms(s.map.atoms, RVX_DATA_DIR, sink);
+  test::SceneParts s =
+      test::ExampleMapScene(std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou", MapFormat::Fou);
   s.layers[1].LayerVisible = false;
   s.layers[2].LayerVisible = false;
-  s.display.ContourLayer = static_cast<std::int16_t>(s.map.header.gridZ() / 2);
-  s.display.ShowAtoms = true;
-  s.display.ShowCell = true;
-  s.display.PickingMode = "3D";
-  CellTables tables;
-  SilentProgress progress;
-  GenerateFields(s.map, s.layers, s.display, tables, RVX_DATA_DIR, s.triangles, s.segments,
-                 progress, sink);
 
   // A turned, shifted and shrunk view, so that the matrix, the mirror and the camera all count.
   ViewState view;

@@ -65,27 +65,12 @@ TEST(PovrayRender, SmallSceneInBothGridStyles) {
 
 TEST(PovrayRender, ExampleMapInBothGridStyles) {
   SKIP_WITHOUT_POVRAY();
-  test::RecordingMessageSink sink;
-  test::SceneParts s;
-  s.mapFileName = std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou";
-  s.map = ReadMapFile(s.mapFileName, MapFormat::Fou);
-  SetLayersProperites(s.map.header.minValue, UpperValueForFormat(s.map.header, s.map.format),
-                      s.layers, s.display);
-  PrepareAtoms(s.map.atoms, RVX_DATA_DIR, sink);
   // A middle plane, where every contour level has lines (an empty level would write a union
   // without objects, which POV-Ray warns about).
-  s.display.ContourLayer = static_cast<std::int16_t>(s.map.header.gridZ() / 2);
-  s.display.ShowAtoms = true;
-  s.display.ShowCell = true;
-  CellTables tables;
-  SilentProgress progress;
-  GenerateFields(s.map, s.layers, s.display, tables, RVX_DATA_DIR, s.triangles, s.segments,
-                 progress, sink);
+  test::SceneParts s =
+      test::ExampleMapScene(std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou", MapFormat::Fou);
   for (int level = 1; level <= 3; ++level) ASSERT_GE(s.segments.SegmentCount(level), 2) << level;
   ASSERT_GE(s.map.atoms.BondCount(), 2);
-  ViewState view;
-  ResetView(view);
-  s.modelView = ModelViewMatrix(view);
   for (std::int16_t style : {1, 2}) {
     s.display.GridStyle = style;
     ExpectCleanRender(PovSceneText(s.source(), ShippedHead()),

@@ -1,6 +1,15 @@
 // The hand-made scenes of the export tests.
 #include "small_scenes.h"
 
+#include "AtomParameters.h"
+#include "CellTable.h"
+#include "ExtractionProgress.h"
+#include "GenerateFields.h"
+#include "LayerDefaults.h"
+#include "ReadAndSaveDensity.h"
+#include "ScriptedDialogs.h"
+#include "TrackballPort.h"
+
 namespace rvx::test {
 namespace {
 
@@ -87,6 +96,28 @@ SceneParts RenderableScene() {
   Quaternion q{0.15f, 0.2f, 0.0f, 0.97f};
   NormalizeQuaternion(q);
   s.modelView = RotationMatrix(q);
+  return s;
+}
+
+SceneParts ExampleMapScene(const std::string& mapPath, MapFormat format) {
+  RecordingMessageSink sink;
+  SceneParts s;
+  s.mapFileName = mapPath;
+  s.map = ReadMapFile(mapPath, format);
+  SetLayersProperites(s.map.header.minValue, UpperValueForFormat(s.map.header, s.map.format),
+                      s.layers, s.display);
+  PrepareAtoms(s.map.atoms, RVX_DATA_DIR, sink);
+  s.display.ContourLayer = static_cast<std::int16_t>(s.map.header.gridZ() / 2);
+  s.display.ShowAtoms = true;
+  s.display.ShowCell = true;
+  s.display.PickingMode = "3D";
+  CellTables tables;
+  SilentProgress progress;
+  GenerateFields(s.map, s.layers, s.display, tables, RVX_DATA_DIR, s.triangles, s.segments,
+                 progress, sink);
+  ViewState view;
+  ResetView(view);
+  s.modelView = ModelViewMatrix(view);
   return s;
 }
 

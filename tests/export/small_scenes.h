@@ -36,4 +36,9 @@ SceneParts EdgeCaseScene();
 // triangles each, contours on all three levels, and the cell.
 SceneParts RenderableScene();
 
+// An example map as the program shows it after loading: default levels, atoms and bonds, all
+// three layers extracted, the contour map on a middle plane (where every level has lines), atoms
+// and cell switched on, and the start view's model-view matrix.
+SceneParts ExampleMapScene(const std::string& mapPath, MapFormat format);
+
 }  // namespace rvx::test
