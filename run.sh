@@ -13,6 +13,6 @@ case "$map" in /*) ;; *) map="$PWD/$map" ;; esac
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "No DISPLAY: starting Rhovista on a virtual X server (Xvfb); nothing will be visible."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/Rhovista "$map"
+  exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" build/bin/Rhovista "$map"
 fi
 exec build/bin/Rhovista "$map"

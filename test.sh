@@ -18,11 +18,10 @@ export QT_QPA_PLATFORM=xcb
 echo "== Release build: tests that need no display =="
 ctest --test-dir build --output-on-failure -j"$jobs" -LE gui
 
-# One at a time: under parallel load Xvfb now and then refuses a new client's connection
-# ("could not connect to display"), which aborts a test before it starts; such a test is retried.
+# One at a time, on a server started with -noreset: without it Xvfb resets whenever its last
+# client leaves, and a client that connects during the reset is refused.
 echo "== Release build: GUI and OpenGL tests, under Xvfb =="
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j1 -L gui \
-  --repeat until-pass:3
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j1 -L gui
 
 echo "== Sanitizer build: tests that need no display =="
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRVX_SANITIZE=ON -DRVX_GUI=OFF >/dev/null

@@ -6,7 +6,7 @@ build="${1:?build folder}"
 map="${2:-$(dirname "$0")/../examples/sucrose_fo.fou}"
 runs="${3:-9}"
 export LIBGL_ALWAYS_SOFTWARE=1
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash -c '
   for i in $(seq '"$runs"'); do
     s=$(date +%s.%N)
     RVX_EXIT_AFTER_FIRST_FRAME=1 "'"$build"'/bin/Rhovista" "'"$map"'" 2>/dev/null

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QSurfaceFormat>
 #include <cstdio>
 
@@ -63,6 +64,7 @@ frmMain::frmMain(std::string forcedStereoMode, std::string programFolder, Common
   messages_ = messages;
   progress_ = std::make_unique<frmProgressBar>();
   BuildMenus();
+  statusBar()->setSizeGripEnabled(false);
   resize(900, 700);
 }
 
@@ -330,6 +332,10 @@ void frmMain::ViewResized() { Form_Resize(); }
 void frmMain::SetView(const std::string& direction) {
   ::rvx::SetView(state_.view, direction);
   Form_Paint();
+}
+
+void frmMain::ShowStatus(const std::string& text) {
+  statusBar()->showMessage(QString::fromStdString(text));
 }
 
 std::int32_t frmMain::VisibleTriangleCount() const {

@@ -69,6 +69,9 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   CommonDialog& CommonDialog1() { return *dialogs_; }
   MessageSink& messages() { return *messages_; }
   frmControlPanel* controlPanel() const { return panel_; }
+  // Shows a short note in the status bar, such as why a pick found nothing; it stays until the
+  // next note.
+  void ShowStatus(const std::string& text);
   // Triangles of the visible layers, as the About window reports them.
   std::int32_t VisibleTriangleCount() const;
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,13 @@ struct AtomList {
 
 enum class MapFormat { Mt1, Fou, Grd };
 
+// The density's mean and its rms deviation from the mean (sigma) over the map points, set by the
+// map readers (see MapStatistics.h).
+struct MapStatistics {
+  double mean = 0.0;
+  double rms = 0.0;
+};
+
 // Everything a reader produces. A reader builds a whole new map or throws; the caller swaps it in.
 struct ZezMap {
   MapFormat format = MapFormat::Fou;
@@ -141,6 +149,7 @@ struct ZezMap {
   GridValues grid;
   UnitCell cell;
   AtomList atoms;
+  MapStatistics stats;
 };
 
 // One isosurface layer; layers are numbered 1..3 and stored at index number-1.

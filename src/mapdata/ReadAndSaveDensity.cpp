@@ -1,7 +1,6 @@
 // The three ZEZ map readers (.mt1 binary, .fou and .grd text) and the file-level entry points.
 #include "ReadAndSaveDensity.h"
 
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -21,6 +20,7 @@
 #endif
 
 #include "CellGeometry.h"
+#include "MapStatistics.h"
 #include "MapTextReader.h"
 #include "RvxError.h"
 
@@ -613,15 +613,22 @@ ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName) {
 }
 
 ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapFormat format) {
+  ZezMap map;
   switch (format) {
     case MapFormat::Mt1:
-      return ReadMapMt1(bytes, displayName);
+      map = ReadMapMt1(bytes, displayName);
+      break;
     case MapFormat::Fou:
-      return ReadMapFou(bytes, displayName);
+      map = ReadMapFou(bytes, displayName);
+      break;
     case MapFormat::Grd:
-      return ReadMapGrd(bytes, displayName);
+      map = ReadMapGrd(bytes, displayName);
+      break;
+    default:
+      throw RvxError(displayName + ": unknown map format");
   }
-  throw RvxError(displayName + ": unknown map format");
+  map.stats = ComputeMapStatistics(map.grid);
+  return map;
 }
 
 ZezMap ReadMapFile(const std::string& path, MapFormat format) {

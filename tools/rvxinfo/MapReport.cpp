@@ -19,6 +19,8 @@ void MapReport(const InfoContext& context, InfoPrinter& out) {
   out.Number("dz", h.dz);
   out.Number("minValue", h.minValue);
   out.Number("maxValue", h.maxValue);
+  out.Number("mean", static_cast<float>(map.stats.mean));
+  out.Number("rms", static_cast<float>(map.stats.rms));
   out.Count("atoms", map.atoms.AtomCount());
   for (std::size_t k = 0; k < map.cell.CellCorners.size(); ++k) {
     const Vec3& c = map.cell.CellCorners[k];

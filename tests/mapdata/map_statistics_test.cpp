@@ -1,0 +1,66 @@
+// Mean and sigma of a map: against a plain two-pass computation, and on a flat map.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "MapStatistics.h"
+#include "ReadAndSaveDensity.h"
+
+namespace rvx {
+namespace {
+
+MapStatistics TwoPass(const GridValues& grid) {
+  double sum = 0.0;
+  for (int i = 1; i <= grid.nx; ++i)
+    for (int j = 1; j <= grid.ny; ++j)
+      for (int k = 1; k <= grid.nz; ++k) sum += grid.at(i, j, k);
+  const double count = double(grid.nx) * grid.ny * grid.nz;
+  const double mean = sum / count;
+  double squares = 0.0;
+  for (int i = 1; i <= grid.nx; ++i)
+    for (int j = 1; j <= grid.ny; ++j)
+      for (int k = 1; k <= grid.nz; ++k) squares += std::pow(grid.at(i, j, k) - mean, 2);
+  return {mean, std::sqrt(squares / count)};
+}
+
+TEST(MapStatistics, MatchTwoPassSumsOnTheExampleMaps) {
+  for (const char* name : {"sucrose_fo.fou", "sucrose_fofc.mt1", "thpp_fo.grd"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(RVX_EXAMPLES_DIR) + "/" + name;
+    const ZezMap map = ReadMapFile(path, *MapFormatForPath(path));
+    const MapStatistics expected = TwoPass(map.grid);
+    EXPECT_NEAR(map.stats.mean, expected.mean, 1e-9 * (1 + std::abs(expected.mean)));
+    EXPECT_NEAR(map.stats.rms, expected.rms, 1e-9 * expected.rms);
+    EXPECT_GT(map.stats.rms, 0.0);
+  }
+}
+
+TEST(MapStatistics, LeaveOutTheIndexZeroPlanes) {
+  // 2 x 1 x 3 points of 1..6: mean 3.5, sigma sqrt(35/12); the zero planes would pull both down.
+  GridValues grid;
+  grid.allocate(2, 1, 3);
+  float v = 1.0f;
+  for (int i = 1; i <= 2; ++i)
+    for (int k = 1; k <= 3; ++k) grid.at(i, 1, k) = v++;
+  const MapStatistics stats = ComputeMapStatistics(grid);
+  EXPECT_DOUBLE_EQ(stats.mean, 3.5);
+  EXPECT_NEAR(stats.rms, std::sqrt(35.0 / 12.0), 1e-12);
+  EXPECT_NEAR(*LevelInSigma(stats, 3.5 + 2 * stats.rms), 2.0, 1e-12);
+  EXPECT_NEAR(LevelFromSigma(stats, -1.0), 3.5 - stats.rms, 1e-12);
+}
+
+TEST(MapStatistics, FlatMapHasNoSigmaScale) {
+  GridValues grid;
+  grid.allocate(3, 4, 5);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 4; ++j)
+      for (int k = 1; k <= 5; ++k) grid.at(i, j, k) = 0.7f;
+  const MapStatistics stats = ComputeMapStatistics(grid);
+  EXPECT_NEAR(stats.mean, 0.7f, 1e-7);
+  EXPECT_EQ(stats.rms, 0.0);
+  EXPECT_FALSE(LevelInSigma(stats, 1.0).has_value());
+}
+
+}  // namespace
+}  // namespace rvx
