@@ -300,7 +300,8 @@ TEST_F(SceneTest, BatchedGridsDrawTheSamePixelsAsPerTrianglePrimitives) {
     state = state * 1664525u + 1013904223u;
     return static_cast<float>(state >> 8) / 16777216.0f;
   };
-  for (int i = 0; i < 400; ++i) {
+  // More line vertices than one vertex-array block holds, so a block boundary is crossed.
+  for (int i = 0; i < 4500; ++i) {
     const Vec3 a{next() * 11 - 5.5f, next() * 11 - 5.5f, next() * 6 - 3};
     triangles.push_back({a,
                          {a.x + next() * 2 - 1, a.y + next(), a.z + next()},
@@ -314,6 +315,7 @@ TEST_F(SceneTest, BatchedGridsDrawTheSamePixelsAsPerTrianglePrimitives) {
       world.layers[0].LayerVisible = true;
       world.triangles.layers[0] = triangles;
       const std::vector<std::uint8_t> batched = world.Frame();
+      const std::vector<std::uint8_t> replayed = world.Frame();
 
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       Kamera("CentralEye", 1, 1);
@@ -325,6 +327,7 @@ TEST_F(SceneTest, BatchedGridsDrawTheSamePixelsAsPerTrianglePrimitives) {
       const std::vector<std::uint8_t> reference = ReadFramePixels(kS, kS);
       ASSERT_GT(CountPixels(reference, kS, 0, 0, kS - 1, kS - 1, Lit()), 1000);
       EXPECT_EQ(batched, reference) << mode << ", style " << style;
+      EXPECT_EQ(replayed, reference) << mode << ", style " << style << ", list replayed";
     }
   }
 }
