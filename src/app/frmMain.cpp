@@ -46,6 +46,22 @@ QSurfaceFormat ToQtFormat(const SurfaceRequest& request) {
   return format;
 }
 
+// Live levels report a layer cut at the budget in the status bar: a message box at every move
+// of a scroll bar would stop the drag. Everything else goes to the real sink.
+class StatusBarSink final : public MessageSink {
+ public:
+  StatusBarSink(frmMain& window, MessageSink& sink) : window_(window), sink_(sink) {}
+  void Message(const std::string& text) override { window_.ShowStatus(text); }
+  bool AskYesNo(const std::string& text) override { return sink_.AskYesNo(text); }
+  void Beep() override { sink_.Beep(); }
+  void FatalBox(const std::string& message) override { sink_.FatalBox(message); }
+  void EndProcess(int code) override { sink_.EndProcess(code); }
+
+ private:
+  frmMain& window_;
+  MessageSink& sink_;
+};
+
 }  // namespace
 
 frmMain::frmMain(std::string forcedStereoMode, std::string programFolder, CommonDialog* dialogs,
@@ -248,6 +264,27 @@ void frmMain::GenerateFields() {
   }
   state_.display.SceneListValid = 0;
   EndExtraction();
+}
+
+bool frmMain::PanelLiveLevels(const std::array<bool, 3>& layers) {
+  // The progress window of a running extraction lets timers through; this waits its turn.
+  if (extracting_) return false;
+  IsoLayers only = state_.layers;
+  for (std::size_t i = 0; i < 3; ++i) only[i].LayerVisible = only[i].LayerVisible && layers[i];
+  BeginExtraction();
+  // Quick enough to need no progress window, which would flash at every step.
+  SilentProgress quiet;
+  StatusBarSink status(*this, *messages_);
+  try {
+    ::rvx::GenerateFields(state_.map, only, state_.display, state_.cellTables, state_.programFolder,
+                          state_.triangles, state_.segments, quiet, status);
+  } catch (const RvxError& error) {
+    messages_->Message(error.what());
+  }
+  state_.display.SceneListValid = 0;
+  EndExtraction();
+  Form_Paint();
+  return true;
 }
 
 void frmMain::BeginExtraction() { extracting_ = true; }

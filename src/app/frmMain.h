@@ -88,6 +88,7 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void PanelGenerateFields() override { GenerateFields(); }
   void PanelRepaint() override { Form_Paint(); }
   void PanelSetView(const std::string& direction) override { SetView(direction); }
+  bool PanelLiveLevels(const std::array<bool, 3>& layers) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
