@@ -158,14 +158,16 @@ int main(int argc, char** argv) {
       glEnd();
     }
   });
+  const GLenum error = glGetError();
   scene.Release();
+  if (error != GL_NO_ERROR) std::printf("OpenGL error 0x%x\n", error);
 
   std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   std::printf("%d triangles web style, %dx%d, %d frames each\n", triangleCount, kWidth, kHeight,
               frames);
   std::printf("glVertex per point: record %8.2f ms, replay %8.2f ms/frame (record/frame %.2f)\n",
               oldRecord.count(), oldReplay, oldRecord.count() / oldReplay);
-  std::printf("record (compile and execute): %8.2f ms\n", record.count());
+  std::printf("record and draw the first frame: %6.2f ms\n", record.count());
   std::printf("build the list alone (compile): %7.2f ms\n", compileOnly.count());
   std::printf("list replay:                  %8.2f ms/frame  (build/frame %.2f, goal <= 0.5)\n",
               replay, compileOnly.count() / replay);

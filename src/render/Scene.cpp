@@ -56,7 +56,10 @@ void Scene::objekt(SceneInputs& in) {
     glCallList(kSceneList);
     return;
   }
-  glNewList(kSceneList, GL_COMPILE_AND_EXECUTE);
+  // Recorded first and then replayed, rather than drawn while it records: Mesa's list compiler
+  // reports GL_INVALID_OPERATION in glEnd when compile-and-execute meets a vertex array larger
+  // than its vertex store (seen with Mesa 22.3), and the one replay draws the same pixels.
+  glNewList(kSceneList, GL_COMPILE);
   glEnable(GL_LIGHTING);
   if (in.display.ShowMarker) {
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -79,6 +82,7 @@ void Scene::objekt(SceneInputs& in) {
   if (in.display.ShowCell) DrawCell(in.map.cell);
   glEndList();
   in.display.SceneListValid = 1;
+  glCallList(kSceneList);
 }
 
 void Scene::DrawPeaks(const PeakList& peaks) {

@@ -332,6 +332,24 @@ TEST_F(SceneTest, BatchedGridsDrawTheSamePixelsAsPerTrianglePrimitives) {
   }
 }
 
+// Several vertex stores' worth of lines in one list: Mesa's compile-and-execute mode reported
+// GL_INVALID_OPERATION for as much as this, so the list is compiled and then called.
+TEST_F(SceneTest, ALayerOfManyTrianglesRecordsWithoutGlError) {
+  SceneWorld world;
+  world.display.GridStyle = 1;
+  world.layers[0].LayerVisible = true;
+  for (int i = 0; i < 40000; ++i) {
+    const float x = static_cast<float>(i % 200) * 0.05f - 5.0f;
+    const float y = static_cast<float>(i / 200) * 0.05f - 5.0f;
+    world.triangles.layers[0].push_back({{x, y, 0}, {x + 0.04f, y, 0}, {x, y + 0.04f, 0}});
+  }
+  const std::vector<std::uint8_t> recorded = world.Frame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_GT(CountPixels(recorded, kS, 0, 0, kS - 1, kS - 1, Lit()), 1000);
+  EXPECT_EQ(world.Frame(), recorded);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(AtomStyleTest, LabelsAreComparedWholeAndCaseSensitive) {
   struct Case {
     const char* name;
