@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rvx {
 
 MapStatistics ComputeMapStatistics(const GridValues& grid) {
@@ -19,6 +23,27 @@ MapStatistics ComputeMapStatistics(const GridValues& grid) {
       double s[4] = {0, 0, 0, 0};
       double q[4] = {0, 0, 0, 0};
       std::size_t k = 0;
+#if defined(__SSE2__)
+      // The same lanes, two at a time: lanes 0 and 1 take k and k+1, lanes 2 and 3 k+2 and k+3,
+      // with the same operations in the same order, so the sums are bit for bit those of the
+      // plain loop below, which the compiler leaves scalar.
+      const __m128d shifts = _mm_set1_pd(shift);
+      __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
+      __m128d q01 = _mm_setzero_pd(), q23 = _mm_setzero_pd();
+      for (; k + 4 <= nz; k += 4) {
+        const __m128 v = _mm_loadu_ps(row + k);
+        const __m128d d01 = _mm_sub_pd(_mm_cvtps_pd(v), shifts);
+        const __m128d d23 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), shifts);
+        s01 = _mm_add_pd(s01, d01);
+        s23 = _mm_add_pd(s23, d23);
+        q01 = _mm_add_pd(q01, _mm_mul_pd(d01, d01));
+        q23 = _mm_add_pd(q23, _mm_mul_pd(d23, d23));
+      }
+      _mm_storeu_pd(s, s01);
+      _mm_storeu_pd(s + 2, s23);
+      _mm_storeu_pd(q, q01);
+      _mm_storeu_pd(q + 2, q23);
+#endif
       for (; k + 4 <= nz; k += 4) {
         for (std::size_t l = 0; l < 4; ++l) {
           const double d = static_cast<double>(row[k + l]) - shift;
