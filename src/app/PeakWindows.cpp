@@ -2,6 +2,7 @@
 #include "PeakWindows.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -89,6 +90,15 @@ void frmPeakList::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void frmPeakList::closeEvent(QCloseEvent* event) {
+  if (!table_->selectedRanges().isEmpty()) {
+    const QSignalBlocker quiet(table_);
+    table_->clearSelection();
+    host_.PeakListSelected(-1);
+  }
+  QWidget::closeEvent(event);
 }
 
 void frmPeakList::DeleteSelected() {

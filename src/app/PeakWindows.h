@@ -36,6 +36,8 @@ class frmPeakList : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // A closed window shows no selected peak any more.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void DeleteSelected();

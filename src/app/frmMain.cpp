@@ -529,7 +529,7 @@ void frmMain::PickAt(float x, float y) {
   const PickOutcome outcome = ::rvx::PickAt(
       x, y, scene, state_.display, state_.marker, state_.peaks, *messages_,
       [this] { Form_Paint(); }, snap);
-  if (outcome == PickOutcome::Added) RefreshPeakList();
+  if (outcome != PickOutcome::NothingFound) RefreshPeakList();
 }
 
 }  // namespace rvx

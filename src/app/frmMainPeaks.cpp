@@ -52,6 +52,7 @@ void frmMain::mnuViewPeakList_Click() {
 }
 
 void frmMain::PeakListSelected(int index) {
+  if (unloaded_) return;
   if (index >= 0 && index < state_.peaks.count) {
     state_.marker = state_.peaks.positions[static_cast<std::size_t>(index)];
     state_.display.ShowMarker = true;

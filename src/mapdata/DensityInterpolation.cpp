@@ -292,7 +292,11 @@ std::optional<RefinedMaximum> LogQuadricPeak(const ZezMap& map, int i, int j, in
 }  // namespace
 
 RefinedMaximum RefineGridMaximum(const ZezMap& map, int i, int j, int k) {
-  if (std::optional<RefinedMaximum> fitted = LogQuadricPeak(map, i, j, k)) return *fitted;
+  const GridValues& grid = map.grid;
+  const bool interior = i > 1 && i < grid.nx && j > 1 && j < grid.ny && k > 1 && k < grid.nz;
+  if (interior) {
+    if (std::optional<RefinedMaximum> fitted = LogQuadricPeak(map, i, j, k)) return *fitted;
+  }
   const MapHeader& h = map.header;
   const GridPoint g{double(i), double(j), double(k)};
   // The interpolated maximum of a grid maximum lies within a cell of it.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 #include "MapStatistics.h"
@@ -34,7 +35,10 @@ class PointBuckets {
 
  private:
   std::int64_t Cell(float x) const {
-    return static_cast<std::int64_t>(std::floor(static_cast<double>(x) / edge_));
+    const double cell = std::floor(static_cast<double>(x) / edge_);
+    // Far-off or broken positions share one end cube instead of overflowing the cast.
+    if (!(std::fabs(cell) < 1e15)) return 0;
+    return static_cast<std::int64_t>(cell);
   }
   static std::uint64_t Key(std::int64_t a, std::int64_t b, std::int64_t c) {
     // 21 bits per axis cover +-10^6 cubes, far beyond any map.
@@ -123,7 +127,10 @@ PeakSearchResult FindPeaks(const ZezMap& map, const PeakSearchOptions& options,
   const GridValues& grid = map.grid;
   if (grid.nx < 3 || grid.ny < 3 || grid.nz < 3) return result;
   const Neighbourhood around(grid);
-  const float threshold = static_cast<float>(options.threshold);
+  if (std::isnan(options.threshold) || options.threshold > std::numeric_limits<float>::max())
+    return result;  // no float value reaches it
+  const float threshold =
+      static_cast<float>(std::max(options.threshold, -double(std::numeric_limits<float>::max())));
   // Values are floats; a level between two floats must not let the lower one in.
   const bool thresholdRoundedDown = static_cast<double>(threshold) < options.threshold;
 
@@ -195,8 +202,8 @@ std::optional<RefinedMaximum> NearestMaximum(const ZezMap& map, const Vec3& p, d
     const Neighbourhood around(grid);
     auto range = [&](double c, double step, int n, int& lo, int& hi) {
       const double r = step > 0.0 ? (maxDistance + reach) / step : 0.0;
-      lo = std::max(2, static_cast<int>(std::floor(c - r)));
-      hi = std::min(n - 1, static_cast<int>(std::ceil(c + r)));
+      lo = static_cast<int>(std::max(2.0, std::floor(c - r)));
+      hi = static_cast<int>(std::min(n - 1.0, std::ceil(c + r)));
     };
     int i0, i1, j0, j1, k0, k1;
     range(centre.u, std::fabs(static_cast<double>(h.dx)), grid.nx, i0, i1);

@@ -175,6 +175,13 @@ TEST(PeakTools, PeakListWindowFollowsFindSelectDeleteUndoClearAndNewMap) {
   EXPECT_EQ(h.s().peaks.count, 0);
   EXPECT_EQ(h.Table()->rowCount(), 0);
   std::filesystem::remove(file);
+
+  // Closing the window with a row selected takes the marker away.
+  h.FindPeaks("3s", false);
+  h.Table()->selectRow(0);
+  EXPECT_TRUE(h.s().display.ShowMarker);
+  h.window->peakListWindow()->close();
+  EXPECT_FALSE(h.s().display.ShowMarker);
 }
 
 TEST(PeakTools, FindPeaksExcludesAtomsByRequestAndKeepsTheHighest200) {

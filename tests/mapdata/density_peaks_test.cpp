@@ -191,6 +191,10 @@ TEST(PeakSearch, FindsTheMaximaAboveTheThresholdHighestFirstAndMergesCloseOnes) 
   // A threshold between the heights keeps only the peaks above it.
   EXPECT_EQ(FindPeaks(map, {2.5, false}).peaks.size(), 2u);
   EXPECT_EQ(FindPeaks(map, {10.0, false}).peaks.size(), 0u);
+  // Levels beyond any float: none or every maximum, never a broken conversion.
+  EXPECT_EQ(FindPeaks(map, {1e300, false}).peaks.size(), 0u);
+  EXPECT_EQ(FindPeaks(map, {-1e300, false}).peaks.size(),
+            FindPeaks(map, {-1.0, false}).peaks.size());
 }
 
 TEST(PeakSearch, AtomExclusionLeavesOutPeaksWithinSevenTenthsOfAnAngstrom) {
