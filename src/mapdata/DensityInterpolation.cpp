@@ -255,36 +255,42 @@ std::optional<RefinedMaximum> RefineMaximumFromGrid(const ZezMap& map, const Gri
 
 namespace {
 
-// The quadric fit of the logarithm over the 3 x 3 x 3 neighbourhood, in grid steps from (i, j, k).
-// The 27 offsets make the fit's columns nearly orthogonal, so each coefficient has a closed form.
+// The quadric through the logarithm of the density at the grid point, its 6 face neighbours and
+// its 12 edge neighbours, in grid steps from (i, j, k): the centre value, central differences
+// for the slopes and curvatures, and the four diagonal neighbours of each plane for the mixed
+// terms. It takes the centre value as it is and is exact for any Gaussian.
 std::optional<RefinedMaximum> LogQuadricPeak(const ZezMap& map, int i, int j, int k) {
   const GridValues& grid = map.grid;
-  double sum = 0, bx = 0, by = 0, bz = 0, qx = 0, qy = 0, qz = 0, cxy = 0, cxz = 0, cyz = 0;
-  for (int a = -1; a <= 1; ++a)
-    for (int b = -1; b <= 1; ++b)
-      for (int c = -1; c <= 1; ++c) {
-        const double value = grid.at(i + a, j + b, k + c);
-        if (!(value > 0.0)) return std::nullopt;
-        const double l = std::log(value);
-        sum += l;
-        bx += a * l, by += b * l, bz += c * l;
-        qx += (a * a - 2.0 / 3.0) * l, qy += (b * b - 2.0 / 3.0) * l, qz += (c * c - 2.0 / 3.0) * l;
-        cxy += a * b * l, cxz += a * c * l, cyz += b * c * l;
-      }
-  // log f(d) = a0 + g.d + d.H.d / 2
-  const std::array<double, 3> g = {bx / 18.0, by / 18.0, bz / 18.0};
+  bool positive = true;
+  auto L = [&](int a, int b, int c) {
+    const double value = grid.at(i + a, j + b, k + c);
+    if (!(value > 0.0)) {
+      positive = false;
+      return 0.0;
+    }
+    return std::log(value);
+  };
+  const double centre = L(0, 0, 0);
+  const double xm = L(-1, 0, 0), xp = L(1, 0, 0);
+  const double ym = L(0, -1, 0), yp = L(0, 1, 0);
+  const double zm = L(0, 0, -1), zp = L(0, 0, 1);
+  const double xy = (L(1, 1, 0) - L(1, -1, 0) - L(-1, 1, 0) + L(-1, -1, 0)) / 4.0;
+  const double xz = (L(1, 0, 1) - L(1, 0, -1) - L(-1, 0, 1) + L(-1, 0, -1)) / 4.0;
+  const double yz = (L(0, 1, 1) - L(0, 1, -1) - L(0, -1, 1) + L(0, -1, -1)) / 4.0;
+  if (!positive) return std::nullopt;
+  // log f(d) = centre + g.d + d.H.d / 2
+  const std::array<double, 3> g = {(xp - xm) / 2.0, (yp - ym) / 2.0, (zp - zm) / 2.0};
   std::array<std::array<double, 3>, 3> h{};
-  h[0][0] = 2.0 * qx / 6.0;
-  h[1][1] = 2.0 * qy / 6.0;
-  h[2][2] = 2.0 * qz / 6.0;
-  h[0][1] = h[1][0] = cxy / 12.0;
-  h[0][2] = h[2][0] = cxz / 12.0;
-  h[1][2] = h[2][1] = cyz / 12.0;
-  const double a0 = sum / 27.0 - (h[0][0] + h[1][1] + h[2][2]) / 2.0 * (2.0 / 3.0);
+  h[0][0] = xp - 2.0 * centre + xm;
+  h[1][1] = yp - 2.0 * centre + ym;
+  h[2][2] = zp - 2.0 * centre + zm;
+  h[0][1] = h[1][0] = xy;
+  h[0][2] = h[2][0] = xz;
+  h[1][2] = h[2][1] = yz;
   std::array<double, 3> d{};
   if (!NewtonStep(h, g, d)) return std::nullopt;  // not shaped like a peak
   if (std::fabs(d[0]) > 1.0 || std::fabs(d[1]) > 1.0 || std::fabs(d[2]) > 1.0) return std::nullopt;
-  const double logHeight = a0 + 0.5 * (g[0] * d[0] + g[1] * d[1] + g[2] * d[2]);
+  const double logHeight = centre + 0.5 * (g[0] * d[0] + g[1] * d[1] + g[2] * d[2]);
   const GridPoint at{i + d[0], j + d[1], k + d[2]};
   return RefinedMaximum{GridToDisplay(map.header, at), std::exp(logHeight)};
 }

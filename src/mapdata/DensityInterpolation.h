@@ -55,11 +55,11 @@ std::optional<RefinedMaximum> RefineMaximumFromGrid(const ZezMap& map, const Gri
                                                     double maxDistance);
 
 // The maximum near an interior grid point (1 < i < n on every axis) that is higher than its
-// neighbours. A least-squares quadric fitted to the logarithm of the 27 values around it gives
-// the position and height; that is exact for any Gaussian peak, which an atom's density nearly
-// is, where interpolation alone misplaces a sharp peak by several hundredths of a grid step.
-// Where a value there is not positive or the fit is not peak-shaped, the climb on the
-// interpolated density takes over, and failing that the grid point itself is the answer.
+// neighbours. The quadric through the logarithm of the 19 values around it (the point, its face
+// and edge neighbours) gives the position and height; that is exact for any Gaussian peak, which an
+// atom's density nearly is, where interpolation alone misplaces a sharp peak by several hundredths
+// of a grid step. Where a value there is not positive or the fit is not peak-shaped, the climb on
+// the interpolated density takes over, and failing that the grid point itself is the answer.
 RefinedMaximum RefineGridMaximum(const ZezMap& map, int i, int j, int k);
 
 }  // namespace rvx

@@ -133,9 +133,14 @@ TEST(PeakTools, PeakListWindowFollowsFindSelectDeleteUndoClearAndNewMap) {
     EXPECT_EQ(row, h.Table()->rowCount());
   };
   rowsMatchFile();
-  // Found peaks sit on atoms: the nearest atom is close and the density is many sigma high.
-  EXPECT_LT(std::stod(h.CellText(0, 7)), 0.1);
-  EXPECT_GT(std::stod(h.CellText(0, 5)), 3.0);
+  // Found peaks sit on the atoms (and on their symmetry mates, which the file does not list):
+  // every non-hydrogen atom is some row's nearest atom, under 0.1 A away, and the highest peak is
+  // many sigma high.
+  int onAtoms = 0;
+  for (int row = 0; row < h.Table()->rowCount(); ++row)
+    onAtoms += std::stod(h.CellText(row, 7)) < 0.1;
+  EXPECT_GE(onAtoms, 23);
+  EXPECT_GT(std::stod(h.CellText(0, 5)), 10.0);
 
   // Selecting a row shows that peak's marker.
   h.Table()->selectRow(2);
