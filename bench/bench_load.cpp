@@ -22,13 +22,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Wall time, and the thread's CPU time, which other work on a busy machine does not inflate.
+// Wall time, and the process's CPU time (all its threads: a large .mt1 grid is filled by two),
+// which other work on a busy machine does not inflate.
 struct Stopwatch {
   Clock::time_point wall = Clock::now();
   double cpu = ThreadCpuMilliseconds();
   static double ThreadCpuMilliseconds() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
   }
   double WallMs() const {
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_load [GRID_POINTS_PER_AXIS [RUNS]]\n");
     return 2;
   }
-  std::printf("grid %d x %d x %d, median of %d runs (wall clock, and CPU time of the thread)\n", n,
+  std::printf("grid %d x %d x %d, median of %d runs (wall clock, and CPU time of the process)\n", n,
               n, n, runs);
   const rvx::mapwriter::MapDescription map = rvx::mapwriter::SmoothMap(n, n, n, 100);
   const std::string fou = "/tmp/rvx_bench_load.fou";

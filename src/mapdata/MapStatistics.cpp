@@ -1,6 +1,7 @@
 #include "MapStatistics.h"
 
 #include <cmath>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -8,16 +9,20 @@
 
 namespace rvx {
 
-MapStatistics ComputeMapStatistics(const GridValues& grid) {
-  MapStatistics stats;
-  if (grid.nx < 1 || grid.ny < 1 || grid.nz < 1 || grid.data.empty()) return stats;
-  // Sums are taken about a shift near the data (the first map point), in double, with four
-  // independent lanes per row so that the loop is not one long chain of dependent additions.
-  const double shift = grid.at(1, 1, 1);
+namespace {
+
+struct Sums {
+  double sum = 0.0;
+  double squares = 0.0;
+};
+
+// Sums of (value - shift) and its square over x slices iFirst..iLast, in double, with four
+// independent lanes per row so that the loop is not one long chain of dependent additions.
+Sums SliceSums(const GridValues& grid, double shift, int iFirst, int iLast) {
   double sum = 0.0;
   double sumSquares = 0.0;
   const std::size_t nz = static_cast<std::size_t>(grid.nz);
-  for (int i = 1; i <= grid.nx; ++i) {
+  for (int i = iFirst; i <= iLast; ++i) {
     for (int j = 1; j <= grid.ny; ++j) {
       const float* row = &grid.data[grid.index(i, j, 1)];
       double s[4] = {0, 0, 0, 0};
@@ -59,6 +64,37 @@ MapStatistics ComputeMapStatistics(const GridValues& grid) {
       sum += (s[0] + s[1]) + (s[2] + s[3]);
       sumSquares += (q[0] + q[1]) + (q[2] + q[3]);
     }
+  }
+  return {sum, sumSquares};
+}
+
+// From this many grid points on, the sums are shared with a second thread.
+constexpr double kPointsWorthTwoThreads = 1 << 20;
+
+}  // namespace
+
+MapStatistics ComputeMapStatistics(const GridValues& grid) {
+  MapStatistics stats;
+  if (grid.nx < 1 || grid.ny < 1 || grid.nz < 1 || grid.data.empty()) return stats;
+  // Sums are taken about a shift near the data (the first map point).
+  const double shift = grid.at(1, 1, 1);
+  double sum = 0.0;
+  double sumSquares = 0.0;
+  const double points =
+      static_cast<double>(grid.nx) * static_cast<double>(grid.ny) * static_cast<double>(grid.nz);
+  if (points >= kPointsWorthTwoThreads && grid.nx >= 2) {
+    // Two halves of the x slices, added in a fixed order: the same result on every run.
+    const int middle = grid.nx / 2;
+    Sums upper;
+    std::thread helper([&] { upper = SliceSums(grid, shift, middle + 1, grid.nx); });
+    const Sums lower = SliceSums(grid, shift, 1, middle);
+    helper.join();
+    sum = lower.sum + upper.sum;
+    sumSquares = lower.squares + upper.squares;
+  } else {
+    const Sums all = SliceSums(grid, shift, 1, grid.nx);
+    sum = all.sum;
+    sumSquares = all.squares;
   }
   const double count =
       static_cast<double>(grid.nx) * static_cast<double>(grid.ny) * static_cast<double>(grid.nz);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -37,6 +38,8 @@ using maptext::TextReader;
 // Sections are placed into the z-fastest grid a block at a time: the block's values for one
 // (x, y) column are contiguous in the grid, so every write fills cache lines in order.
 constexpr int kSectionBlock = 32;
+// From this many grid points on, a .mt1 grid is placed by two threads.
+constexpr double kPointsWorthTwoThreads = 1 << 20;
 constexpr int kNumbersPerAtom = 13;
 constexpr std::int32_t kMt1WordsPerAtom = 14;
 constexpr std::size_t kMt1AtomBytes = 2 + 4 + kNumbersPerAtom * 4;
@@ -130,13 +133,14 @@ struct RangeLanes {
 // along y from four sections become four stores along z. x86 is little-endian, so the file's
 // floats load as they are. With kCheck the values' range is taken on the way; returns false
 // when one of them is bad, and the caller scans the block again in file order.
+// Only x slices iFirst..iLast are placed, so that two threads can share a block.
 template <bool kCheck>
 bool PlaceFullBlockTransposed(GridValues& grid, int firstK, const SectionBlock& block,
-                              std::size_t strideI, DensityRange& range) {
+                              std::size_t strideI, DensityRange& range, int iFirst, int iLast) {
   const std::size_t sy = grid.strideY();
   const std::size_t ny = static_cast<std::size_t>(grid.ny);
   RangeLanes lanes(range);
-  for (int i = 1; i <= grid.nx; ++i) {
+  for (int i = iFirst; i <= iLast; ++i) {
     float* column = &grid.data[grid.index(i, 1, firstK)];
     const std::size_t first = static_cast<std::size_t>(i - 1) * strideI * 4;
     std::size_t j = 0;
@@ -180,7 +184,7 @@ void PlaceSections(GridValues& grid, int firstK, const SectionBlock& block, std:
 #if defined(__SSE2__)
   if (block.count == kSectionBlock && strideJ == 1) {
     DensityRange unused;
-    PlaceFullBlockTransposed<false>(grid, firstK, block, strideI, unused);
+    PlaceFullBlockTransposed<false>(grid, firstK, block, strideI, unused, 1, grid.nx);
     return;
   }
 #endif
@@ -408,22 +412,65 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
   const std::size_t firstSection = in.Position() + 10;
   const std::size_t sectionStride = static_cast<std::size_t>(sectionBytes) + 14;
   DensityRange range;
-  for (int k0 = 1; k0 <= nz; k0 += kSectionBlock) {
+  const auto blockAt = [&](int k0, std::array<std::size_t, kSectionBlock>& offsets) {
     SectionBlock block;
     block.count = std::min(kSectionBlock, nz - k0 + 1);
-    std::array<std::size_t, kSectionBlock> offsets{};
     for (int s = 0; s < block.count; ++s) {
       const auto n = static_cast<std::size_t>(s);
       offsets[n] = firstSection + static_cast<std::size_t>(k0 - 1 + s) * sectionStride;
       block.sections[n] = in.Start() + offsets[n];
     }
-    bool inRange = true;
+    return block;
+  };
+  int firstK = 1;  // where the block-by-block loop below starts
 #if defined(__SSE2__)
-    if (block.count == kSectionBlock) {
-      inRange =
-          PlaceFullBlockTransposed<true>(map.grid, k0, block, static_cast<std::size_t>(ny), range);
-    } else
+  {
+    // Every full block, x slices iFirst..iLast; returns the first block with a bad value (its
+    // first section's k), or 0.
+    const int fullEnd = 1 + (nz / kSectionBlock) * kSectionBlock;
+    const auto placeFull = [&](int iFirst, int iLast, DensityRange& taken) {
+      for (int k0 = 1; k0 < fullEnd; k0 += kSectionBlock) {
+        std::array<std::size_t, kSectionBlock> offsets{};
+        const SectionBlock block = blockAt(k0, offsets);
+        if (!PlaceFullBlockTransposed<true>(map.grid, k0, block, static_cast<std::size_t>(ny),
+                                            taken, iFirst, iLast)) {
+          return k0;
+        }
+      }
+      return 0;
+    };
+    // A large grid is shared with a second thread: each fills one half of the x slices, a
+    // contiguous half of the grid. The range is the same whichever thread saw a value.
+    int bad = 0;
+    if (static_cast<double>(sectionValues) * nz >= kPointsWorthTwoThreads && nx >= 2) {
+      const int middle = nx / 2;
+      DensityRange upper;
+      int badUpper = 0;
+      std::thread helper([&] { badUpper = placeFull(middle + 1, nx, upper); });
+      bad = placeFull(1, middle, range);
+      helper.join();
+      range.minimum = std::min(range.minimum, upper.minimum);
+      range.maximum = std::max(range.maximum, upper.maximum);
+      if (badUpper != 0 && (bad == 0 || badUpper < bad)) bad = badUpper;
+    } else {
+      bad = placeFull(1, nx, range);
+    }
+    if (bad != 0) {
+      // The first bad block in file order: its first bad value decides the message.
+      std::array<std::size_t, kSectionBlock> offsets{};
+      const SectionBlock block = blockAt(bad, offsets);
+      for (int s = 0; s < block.count; ++s) {
+        const auto n = static_cast<std::size_t>(s);
+        CheckFileSection(block.sections[n], sectionValues, range, in, offsets[n]);
+      }
+    }
+    firstK = fullEnd;
+  }
 #endif
+  for (int k0 = firstK; k0 <= nz; k0 += kSectionBlock) {
+    std::array<std::size_t, kSectionBlock> offsets{};
+    const SectionBlock block = blockAt(k0, offsets);
+    bool inRange = true;
     {
       for (int s = 0; s < block.count && inRange; ++s) {
         inRange =
