@@ -48,6 +48,29 @@ Timing Time(int runs, Work work) {
   return {ms[ms.size() / 2], cpu / runs};
 }
 
+// Wall time of a pure compute loop on one thread and split over two: how much of a second core
+// this machine gives right now. Near 0.5 on an idle two-core machine; near 1 when other work
+// keeps one core busy, and then no split can show its worth.
+double TwoThreadCapacity() {
+  const auto spin = [](long n) {
+    volatile double sink = 0;
+    double x = 0;
+    for (long i = 0; i < n; ++i) x += static_cast<double>(i) * 1e-9;
+    sink = x;
+    static_cast<void>(sink);
+  };
+  constexpr long kSteps = 200000000;
+  const auto start = std::chrono::steady_clock::now();
+  spin(kSteps);
+  const auto middle = std::chrono::steady_clock::now();
+  std::thread helper([&] { spin(kSteps / 2); });
+  spin(kSteps / 2);
+  helper.join();
+  const auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(end - middle).count() /
+         std::chrono::duration<double>(middle - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +125,10 @@ int main(int argc, char** argv) {
   const Timing many = extract(cores);
   std::printf("%s, levels %g %g %g: %d + %d + %d triangles\n", name.c_str(), levels[0], levels[1],
               levels[2], store.TriangleCount(1), store.TriangleCount(2), store.TriangleCount(3));
+  std::printf(
+      "machine check: a compute loop split over 2 threads takes %.2fx its one-thread "
+      "time\n",
+      TwoThreadCapacity());
   std::printf("three layers, 1 thread:  %8.2f ms wall (median of %d), %8.2f ms CPU\n", one.wallMs,
               runs, one.cpuMs);
   std::printf(
