@@ -139,11 +139,21 @@ void PlaceOrthogonal(const FileGrid& file, const std::array<double, 3>& edges,
   }
   const int nx = file.count[0], ny = file.count[1], nz = file.count[2];
   map.grid.allocateForFill(nx, ny, nz);
-  for (int i = 1; i <= nx; ++i)
-    for (int j = 1; j <= ny; ++j) {
-      float* row = &map.grid.data[map.grid.index(i, j, 1)];
-      for (int k = 1; k <= nz; ++k) row[k - 1] = file.value(i - 1, j - 1, k - 1);
-    }
+  // The file runs x fastest and the grid z fastest: taking a block of z sections at a time keeps
+  // both the rows read and the columns written in the cache.
+  constexpr int kBlock = 32;
+  const float* data = file.data->data();
+  for (int k0 = 0; k0 < nz; k0 += kBlock) {
+    const int k1 = std::min(nz, k0 + kBlock);
+    for (int i = 0; i < nx; ++i)
+      for (int j = 0; j < ny; ++j) {
+        float* column = &map.grid.data[map.grid.index(i + 1, j + 1, k0 + 1)];
+        const float* source = data + static_cast<std::size_t>(i) * file.stride[0] +
+                              static_cast<std::size_t>(j) * file.stride[1];
+        for (int k = k0; k < k1; ++k)
+          column[k - k0] = source[static_cast<std::size_t>(k) * file.stride[2]];
+      }
+  }
 }
 
 // An oblique cell: a Cartesian box around the map's extent at the finest spacing of the file,
@@ -209,16 +219,21 @@ void PlaceResampled(const FileGrid& file, const std::array<double, 3>& edges, co
         }
         double v = fill;
         if (inside) {
+          std::array<std::size_t, 4> offX{}, offY{}, offZ{};
+          for (std::size_t d = 0; d < 4; ++d) {
+            offX[d] = static_cast<std::size_t>(taps[0].index[d]) * file.stride[0];
+            offY[d] = static_cast<std::size_t>(taps[1].index[d]) * file.stride[1];
+            offZ[d] = static_cast<std::size_t>(taps[2].index[d]) * file.stride[2];
+          }
+          const float* data = file.data->data();
           v = 0.0;
           for (std::size_t c = 0; c < 4; ++c) {
             double plane = 0.0;
             for (std::size_t b = 0; b < 4; ++b) {
-              double line = 0.0;
-              for (std::size_t a = 0; a < 4; ++a) {
-                line += taps[0].weight[a] *
-                        file.value(taps[0].index[a], taps[1].index[b], taps[2].index[c]);
-              }
-              plane += taps[1].weight[b] * line;
+              const float* line = data + offY[b] + offZ[c];
+              plane += taps[1].weight[b] *
+                       (taps[0].weight[0] * line[offX[0]] + taps[0].weight[1] * line[offX[1]] +
+                        taps[0].weight[2] * line[offX[2]] + taps[0].weight[3] * line[offX[3]]);
             }
             v += taps[2].weight[c] * plane;
           }
@@ -327,15 +342,36 @@ ZezMap ReadMapCcp4(std::string_view bytes, const std::string& name) {
   }
 
   // Every value in file order: the program's own limits, and no NaN.
-  double sum = 0.0;
-  for (std::size_t n = 0; n < ccp4.grid.data.size(); ++n) {
-    const float v = ccp4.grid.data[n];
-    if (!(v >= kMinDensity && v <= kMaxDensity)) {
+  // Eight lanes of running minimum and maximum; a value out of range or NaN is looked for only
+  // when the lanes say there is one.
+  const std::vector<float>& values = ccp4.grid.data;
+  std::array<float, 8> lo, hi;
+  lo.fill(1e30f);
+  hi.fill(-1e30f);
+  bool bad = false;
+  std::size_t n = 0;
+  for (; n + 8 <= values.size(); n += 8)
+    for (std::size_t l = 0; l < 8; ++l) {
+      const float v = values[n + l];
+      bad |= !(v >= kMinDensity && v <= kMaxDensity);
+      lo[l] = v < lo[l] ? v : lo[l];
+      hi[l] = v > hi[l] ? v : hi[l];
+    }
+  for (; n < values.size(); ++n) {
+    const float v = values[n];
+    bad |= !(v >= kMinDensity && v <= kMaxDensity);
+    lo[0] = v < lo[0] ? v : lo[0];
+    hi[0] = v > hi[0] ? v : hi[0];
+  }
+  if (bad) {
+    for (n = 0; n < values.size(); ++n) {
+      const float v = values[n];
       if (v > kMaxDensity) throw InputRefused("Your input data looks strange, ZEZ > 10000");
       if (v < kMinDensity) throw InputRefused("Your input data looks strange, ZEZ < -10000");
-      Fail(name, "value " + std::to_string(n + 1) + " of the map is not a number (NaN)");
+      if (std::isnan(v)) {
+        Fail(name, "value " + std::to_string(n + 1) + " of the map is not a number (NaN)");
+      }
     }
-    sum += v;
   }
 
   FileGrid file;
@@ -381,14 +417,19 @@ ZezMap ReadMapCcp4(std::string_view bytes, const std::string& name) {
       frac[a][a] = 1.0 / edges[a];
     }
     PlaceOrthogonal(file, edges, origin, map);
+    // The grid holds exactly the file's values.
+    map.header.minValue = *std::min_element(lo.begin(), lo.end());
+    map.header.maxValue = *std::max_element(hi.begin(), hi.end());
   } else {
+    double sum = 0.0;
+    for (const float v : values) sum += v;
     PlaceResampled(file, edges, orth, frac, origin, sum / static_cast<double>(pointCount), name,
                    map);
+    StoreRange(map);
   }
   map.header.nx = static_cast<float>(map.grid.nx);
   map.header.ny = static_cast<float>(map.grid.ny);
   map.header.nz = static_cast<float>(map.grid.nz);
-  StoreRange(map);
 
   // The cell box: display = CellMatrix * (f - CellOrigin), so the origin shifts it with the map.
   const std::array<double, 3> shift = Apply(frac, origin);
@@ -422,10 +463,20 @@ std::string Ccp4MapBytes(const ZezMap& map) {
                          90.0, 90.0);
   out.grid.spacegroup = gemmi::find_spacegroup_by_number(1);
   out.grid.set_size_without_checking(counts[0], counts[1], counts[2]);
-  std::size_t n = 0;
-  for (int k = 1; k <= g.nz; ++k)
+  // The grid runs z fastest and the file x fastest: a block of z at a time, as in the reader.
+  constexpr int kBlock = 32;
+  const std::size_t section = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
+  for (int k0 = 1; k0 <= g.nz; k0 += kBlock) {
+    const int k1 = std::min(g.nz, k0 + kBlock - 1);
     for (int j = 1; j <= g.ny; ++j)
-      for (int i = 1; i <= g.nx; ++i) out.grid.data[n++] = g.at(i, j, k);
+      for (int i = 1; i <= g.nx; ++i) {
+        const float* column = &g.data[g.index(i, j, k0)];
+        float* target = out.grid.data.data() + static_cast<std::size_t>(i - 1) +
+                        static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(g.nx);
+        for (int k = k0; k <= k1; ++k)
+          target[static_cast<std::size_t>(k - 1) * section] = column[k - k0];
+      }
+  }
   out.update_ccp4_header(2, true);
 
   // The first point as whole-step starts when it lies on the grid's own lattice, otherwise as an
