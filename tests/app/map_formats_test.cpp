@@ -112,6 +112,10 @@ TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) 
   }
   EXPECT_GT(triangles[0][0] + triangles[0][1] + triangles[0][2], 0);
   ASSERT_GT(pictures[0].size(), 18u);
+  long bright = 0;
+  for (std::size_t i = 18; i < pictures[0].size(); ++i)
+    bright += static_cast<unsigned char>(pictures[0][i]) > 60;
+  EXPECT_GT(bright, 1000) << "the surfaces are not in the picture";
   EXPECT_TRUE(pictures[0] == pictures[1]) << "the two windows show different pictures";
 }
 
