@@ -12,7 +12,9 @@ namespace rvx {
 // The file's axis order, start, sampling and cell are mapped onto the model: an orthogonal cell
 // gives the file's grid exactly; any other cell is resampled by tricubic interpolation onto a
 // Cartesian box that covers the map's extent, at the finest grid spacing of the file, and
-// ZezMap::gridNote says so. The cell box comes from the file's cell; there are no atoms. When the
+// ZezMap::gridNote says so (a map that covers the whole cell repeats with the cell; box points
+// outside a partial map's extent take the mean of its values, and interpolated values are kept
+// within +-10000). The cell box comes from the file's cell; there are no atoms. When the
 // starts are all 0, a non-zero MRC origin (words 50-52, in the cell's length unit) places the
 // map. Values beyond +-10000 are refused with the program's own messages (InputRefused);
 // anything else that cannot be read throws RvxError naming the file and the fault.
