@@ -23,9 +23,9 @@ TEST(MapFiles, FormatFollowsTheLastThreeCharactersExactly) {
 // CCP4/MRC maps go by their whole extension, all small or all capital letters.
 TEST(MapFiles, Ccp4MapsFollowTheirWholeExtension) {
   const std::pair<std::string, std::optional<MapFormat>> cases[] = {
-      {"a.ccp4", MapFormat::Ccp4}, {"A.CCP4", MapFormat::Ccp4}, {"a.map", MapFormat::Ccp4},
+      {"a.ccp4", MapFormat::Ccp4}, {"A.CCP4", MapFormat::Ccp4},    {"a.map", MapFormat::Ccp4},
       {"A.MAP", MapFormat::Ccp4},  {"d.x/a.mrc", MapFormat::Ccp4}, {"a.MRC", MapFormat::Ccp4},
-      {"a.Mrc", std::nullopt},     {"amap", std::nullopt},       {"a.mrc ", std::nullopt},
+      {"a.Mrc", std::nullopt},     {"amap", std::nullopt},         {"a.mrc ", std::nullopt},
       {"a.cp4", std::nullopt},     {".map", std::nullopt}};
   for (const auto& [path, format] : cases) EXPECT_EQ(MapFormatForPath(path), format) << path;
 }
