@@ -24,7 +24,7 @@ constexpr std::size_t kHeaderBytes = 1024;
 // A resampled box may hold more points than the file (an oblique cell's box is larger than the
 // cell, and the finest spacing may be finer than the others); beyond this factor the file is
 // refused rather than grown without bound.
-constexpr double kResampleGrowth = 16.0;
+constexpr double kResampleGrowth = 8.0;
 // A point this far (in grid steps) outside a partial map's extent no longer counts as inside.
 constexpr double kEdgeTolerance = 1e-3;
 
@@ -430,6 +430,10 @@ ZezMap ReadMapCcp4(std::string_view bytes, const std::string& name) {
   map.header.nx = static_cast<float>(map.grid.nx);
   map.header.ny = static_cast<float>(map.grid.ny);
   map.header.nz = static_cast<float>(map.grid.nz);
+  const MapHeader& h = map.header;
+  for (const float v : {h.x0, h.y0, h.z0, h.dx, h.dy, h.dz}) {
+    if (!std::isfinite(v)) Fail(name, "the map's start or origin is beyond float range");
+  }
 
   // The cell box: display = CellMatrix * (f - CellOrigin), so the origin shifts it with the map.
   const std::array<double, 3> shift = Apply(frac, origin);

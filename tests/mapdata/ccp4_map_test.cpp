@@ -316,6 +316,9 @@ TEST(Ccp4Map, RefusalsNameTheFileAndTheFault) {
       {"no cell", real(good, 12, 0.0f), "is not a crystal cell"},
       {"flat angle", real(good, 15, 180.0f), "fixture.ccp4"},
       {"symmetry length", word(good, 24, -8), "symmetry record length -8"},
+      {"start beyond float range",
+       word(real(real(real(good, 11, 1e30f), 12, 1e30f), 13, 1e30f), 5, 2000000000),
+       "beyond float range"},
       {"NaN", value(std::nanf("")), "value 18 of the map is not a number"},
   };
   for (const Case& c : cases) {
