@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <gemmi/ccp4.hpp>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -36,6 +37,14 @@ std::string Text(double v) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%g", v);
   return buffer;
+}
+
+// A position or step in float, refused when float cannot hold it.
+float PlaceValue(double v, const std::string& name) {
+  if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+    Fail(name, "the map's start or origin is beyond float range");
+  }
+  return static_cast<float>(v);
 }
 
 std::size_t BytesPerValue(int mode) {
@@ -128,14 +137,14 @@ void StoreRange(ZezMap& map) {
 
 // The grid taken as it is: an orthogonal cell has its axes along the display axes.
 void PlaceOrthogonal(const FileGrid& file, const std::array<double, 3>& edges,
-                     const std::array<double, 3>& origin, ZezMap& map) {
+                     const std::array<double, 3>& origin, const std::string& name, ZezMap& map) {
   MapHeader& h = map.header;
   float* starts[3] = {&h.x0, &h.y0, &h.z0};
   float* steps[3] = {&h.dx, &h.dy, &h.dz};
   for (std::size_t a = 0; a < 3; ++a) {
     const double step = edges[a] / file.sampling[a];
-    *steps[a] = static_cast<float>(step);
-    *starts[a] = static_cast<float>(origin[a] + file.start[a] * step);
+    *steps[a] = PlaceValue(step, name);
+    *starts[a] = PlaceValue(origin[a] + file.start[a] * step, name);
   }
   const int nx = file.count[0], ny = file.count[1], nz = file.count[2];
   map.grid.allocateForFill(nx, ny, nz);
@@ -197,10 +206,10 @@ void PlaceResampled(const FileGrid& file, const std::array<double, 3>& edges, co
   }
 
   MapHeader& h = map.header;
-  h.x0 = static_cast<float>(lo[0]);
-  h.y0 = static_cast<float>(lo[1]);
-  h.z0 = static_cast<float>(lo[2]);
-  h.dx = h.dy = h.dz = static_cast<float>(step);
+  h.x0 = PlaceValue(lo[0], name);
+  h.y0 = PlaceValue(lo[1], name);
+  h.z0 = PlaceValue(lo[2], name);
+  h.dx = h.dy = h.dz = PlaceValue(step, name);
 
   map.grid.allocateForFill(n[0], n[1], n[2]);
   std::array<AxisTaps, 3> taps;
@@ -416,7 +425,7 @@ ZezMap ReadMapCcp4(std::string_view bytes, const std::string& name) {
       orth[a][a] = edges[a];
       frac[a][a] = 1.0 / edges[a];
     }
-    PlaceOrthogonal(file, edges, origin, map);
+    PlaceOrthogonal(file, edges, origin, name, map);
     // The grid holds exactly the file's values.
     map.header.minValue = *std::min_element(lo.begin(), lo.end());
     map.header.maxValue = *std::max_element(hi.begin(), hi.end());
@@ -460,6 +469,10 @@ std::string Ccp4MapBytes(const ZezMap& map) {
                      " = " + Text(steps[a]) + " is not positive");
     }
     if (counts[a] < 1) throw RvxError("the map cannot be written as a CCP4 map: it is empty");
+    if (counts[a] * steps[a] > static_cast<double>(std::numeric_limits<float>::max())) {
+      throw RvxError(
+          "the map cannot be written as a CCP4 map: its cell would be beyond float range");
+    }
   }
 
   gemmi::Ccp4<float> out;
