@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
@@ -159,7 +161,12 @@ TEST(MapFormats, ExportWritesTheShownGridAsACcp4Map) {
   ASSERT_TRUE(h.window->StartUp(std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.mt1"));
   const std::string target = folder.file("sucrose.ccp4");
   h.dialogs.fileAnswers = {target};
-  h.window->mnuFile_Export_CCP4_map_Click();
+  // The command sits in the File menu after the specified items and a separator.
+  const QList<QAction*> file = h.window->menuBar()->actions()[0]->menu()->actions();
+  ASSERT_GE(file.size(), 7);
+  EXPECT_TRUE(file[5]->isSeparator());
+  ASSERT_EQ(file[6]->text().toStdString(), "Export map as &CCP4");
+  file[6]->trigger();
   EXPECT_EQ(h.dialogs.calls.back(),
             "Save|Rvx_map.ccp4|CCP4 maps (*.ccp4)|*.ccp4|All files (*.*)|*.*");
   EXPECT_TRUE(h.messages.messages.empty());
