@@ -486,11 +486,18 @@ TEST(LiveLevels, ABusyMainWindowIsAskedAgainAndSwitchingOffDropsWhatWaits) {
   world.host.busy = true;
   Find<QScrollBar>(*panel, "HScroll1")->setValue(1000);
   Settle();
-  EXPECT_EQ(world.host.calls, (std::vector<std::string>{"Busy 1"}));
+  // Asked at least once, and again every few milliseconds while it stays busy.
+  ASSERT_FALSE(world.host.calls.empty());
+  const std::vector<std::string> busyCalls(world.host.calls.size(), "Busy 1");
+  EXPECT_EQ(world.host.calls, busyCalls);
   world.host.busy = false;
   Find<QScrollBar>(*panel, "HScroll2")->setValue(1000);  // comes while the first waits
-  QTest::qWait(50);
-  EXPECT_EQ(world.host.calls, (std::vector<std::string>{"Busy 1", "Live 1 2"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return world.host.calls.back() != "Busy 1"; }, 5000));
+  QCoreApplication::processEvents();
+  std::vector<std::string> expected = busyCalls;
+  expected.resize(world.host.calls.size() - 1, "Busy 1");  // more tries before it was free
+  expected.push_back("Live 1 2");
+  EXPECT_EQ(world.host.calls, expected);
 
   world.host.calls.clear();
   Find<QScrollBar>(*panel, "HScroll3")->setValue(1000);
