@@ -1,6 +1,7 @@
 // Re-extracts everything the scene shows from the map: surfaces of visible layers and contours.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "CellTable.h"
@@ -15,9 +16,12 @@ namespace rvx {
 // table from programFolder the first time in the run); a hidden layer keeps its triangles. If
 // ShowContourMap is set, contours all three levels on ContourLayer whatever their visibility.
 // Then SceneListValid = 0. A case table that cannot be loaded throws RvxError before any store
-// or setting changes.
-void GenerateFields(const ZezMap& map, const IsoLayers& layers, DisplaySettings& display,
-                    CellTables& tables, const std::string& programFolder, TriangleStore& triangles,
-                    SegmentStore& segments, ExtractionProgress& progress, MessageSink& sink);
+// or setting changes. Returns, per layer, whether it was cut at the triangle budget in this run
+// (false for a layer not extracted).
+std::array<bool, 3> GenerateFields(const ZezMap& map, const IsoLayers& layers,
+                                   DisplaySettings& display, CellTables& tables,
+                                   const std::string& programFolder, TriangleStore& triangles,
+                                   SegmentStore& segments, ExtractionProgress& progress,
+                                   MessageSink& sink);
 
 }  // namespace rvx
