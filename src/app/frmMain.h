@@ -61,6 +61,8 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void mnuEditClearPeaks_Click();
   void mnuViewShow_Control_Panel_Click();
   void mnuViewBackgroundColor_Click();
+  // Centres the map box and zooms so that all of it shows (also the key "f").
+  void mnuViewFitMap_Click();
   void mnuHelpHelp_Click();
   void mnuHelpAbout_Click();
 
@@ -102,6 +104,10 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void EnsureControlPanel();
   void ApplyInputResult(int actions);
   void PickAt(float x, float y);
+  // Takes the cut flags of an extraction of the layers that were visible, and marks the panel.
+  void TakeCutLayers(const std::array<bool, 3>& cut, const IsoLayers& extracted);
+  // The usual places of the auxiliary windows, kept on the main window's screen.
+  void PlaceProgressWindow();
   // While an extraction runs the progress window lets events through: paints wait and a close
   // request is deferred until it ends.
   void BeginExtraction();
