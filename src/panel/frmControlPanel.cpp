@@ -158,6 +158,17 @@ void frmControlPanel::BuildControls() {
   axisRow->addWidget(ForceAxesY);
   axisRow->addWidget(ForceAxisZ);
 
+  // Compact enough to stand beside the main window on a small screen: number boxes as wide as
+  // the numbers they show, one-character buttons as narrow as their captions.
+  const int numberWidth = fontMetrics().horizontalAdvance("-0.000000000") + 12;
+  for (QLineEdit* box : {Text1_, Text2_, TextMean_, TextSigma_, Limit_[0], Limit_[1], Limit_[2]})
+    box->setMaximumWidth(numberWidth);
+  Text6_->setMaximumWidth(fontMetrics().horizontalAdvance("000000") + 12);
+  const int buttonWidth = fontMetrics().horizontalAdvance("XX") + 24;
+  for (QPushButton* button :
+       {Preset_[0], Preset_[1], Preset_[2], ForceAxisX, ForceAxesY, ForceAxisZ, Command2, Command3})
+    button->setMaximumWidth(buttonWidth);
+
   auto* column = new QVBoxLayout(this);
   column->addWidget(layersFrame);
   column->addWidget(styleFrame);

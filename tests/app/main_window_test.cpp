@@ -88,7 +88,7 @@ TEST(MainWindow, MenuStructureAndCaptions) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"&File", {"&Open ZEZ map", "&Save peak list", "Save &POVRAY file", "Save &image", "&Exit"}},
       {"&Edit", {"&Clear Peaks"}},
-      {"&View", {"&Show Control Panel", "&Background Color"}},
+      {"&View", {"&Show Control Panel", "&Background Color", "&Fit map in view\tF"}},
       {"&Help", {"&Help", "&About"}},
   };
   const QList<QAction*> menus = h.window->menuBar()->actions();
