@@ -29,6 +29,9 @@ QSize FrameSizeOf(QWidget* window, const QWidget* framedReference) {
   QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
   if (framedReference && framedReference->isVisible()) {
     size += framedReference->frameGeometry().size() - framedReference->size();
+  } else {
+    // Before any window is shown the frame is not known: allow for a usual title bar and border.
+    size += QSize(8, 32);
   }
   return size;
 }

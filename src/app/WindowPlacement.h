@@ -20,7 +20,8 @@ QPoint ClampToArea(QPoint wanted, QSize frameSize, const QRect& available);
 QRect AvailableAreaFor(const QWidget* anchor);
 
 // The size window will have on the screen with its frame: its own size (the layout's size hint
-// when it has not been shown yet) plus the frame the main window got from the window manager.
+// when it has not been shown yet) plus the frame framedReference got from the window manager, or
+// a usual frame when that is not shown either.
 QSize FrameSizeOf(QWidget* window, const QWidget* framedReference);
 
 // Moves window to wanted, clamped to the screen of anchor.

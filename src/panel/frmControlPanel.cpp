@@ -249,8 +249,8 @@ void frmControlPanel::MarkCutLayers(const std::array<bool, 3>& cut) {
     if (cut[i]) {
       Limit_[i]->setToolTip(Q(std::string(kLimitTips[i]) + "\nCut at the triangle budget: layer " +
                               std::to_string(i + 1) +
-                              " shows only its first 400 000 triangles. Raise the level and "
-                              "Apply to see all of it."));
+                              " shows only its first 400 000 triangles. A level further from "
+                              "the mean needs fewer."));
       Limit_[i]->setStyleSheet(kCutColour);
     } else {
       Limit_[i]->setToolTip(kLimitTips[i]);
