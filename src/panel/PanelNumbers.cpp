@@ -82,7 +82,8 @@ std::string LevelInSigmaText(const MapStatistics& stats, double level) {
   char text[48];
   // -0.00 would look like a fault; a level at the mean is 0.00.
   const double shown = std::fabs(*sigmas) < 0.005 ? 0.0 : *sigmas;
-  std::snprintf(text, sizeof text, "%.2f \u03c3", shown);
+  // A map of almost equal values can put a level millions of sigma away.
+  std::snprintf(text, sizeof text, std::fabs(shown) < 1e6 ? "%.2f \u03c3" : "%.3g \u03c3", shown);
   return text;
 }
 

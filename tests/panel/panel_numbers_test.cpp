@@ -164,6 +164,7 @@ TEST(PanelNumbers, LevelInSigmaTextHasTwoDecimalsAndADashWithoutSigma) {
   EXPECT_EQ(LevelInSigmaText(stats, 0.0), "-2.00 \u03c3");
   EXPECT_EQ(LevelInSigmaText(stats, 1.001), "0.00 \u03c3");  // never "-0.00"
   EXPECT_EQ(LevelInSigmaText(stats, 0.999), "0.00 \u03c3");
+  EXPECT_EQ(LevelInSigmaText(MapStatistics{0.0, 1e-30}, 5.0), "5e+30 \u03c3");
   EXPECT_EQ(LevelInSigmaText(MapStatistics{0.7, 0.0}, 0.7), "\u2013");
   EXPECT_EQ(LevelInSigmaText(MapStatistics{0.0, 0.0}, 5.0), "\u2013");
 }
