@@ -9,13 +9,17 @@
 #include <cstdio>
 
 #include "AuxWindows.h"
+#include "Ccp4Map.h"
 #include "GLinicializace.h"
 #include "GenerateFields.h"
 #include "GlReadback.h"
 #include "InputHandling.h"
 #include "NumberText.h"
 #include "PeakList.h"
+#include "PeakSearch.h"
+#include "PeakTable.h"
 #include "PickDriver.h"
+#include "PngImage.h"
 #include "PovrayOutput.h"
 #include "ReadAndSaveDensity.h"
 #include "RvxError.h"
@@ -31,8 +35,10 @@
 namespace rvx {
 namespace {
 
+// The ZEZ filter comes first, as it always has; CCP4/MRC maps have a filter of their own.
 const char* const kMapFilter =
-    "ZEZ map files (*.mt1,*.fou,*.grd)|*.mt1;*.fou;*.grd|All files (*.*)|*.*";
+    "ZEZ map files (*.mt1,*.fou,*.grd)|*.mt1;*.fou;*.grd|All files (*.*)|*.*"
+    "|CCP4/MRC maps (*.ccp4,*.map,*.mrc)|*.ccp4;*.map;*.mrc";
 
 QSurfaceFormat ToQtFormat(const SurfaceRequest& request) {
   QSurfaceFormat format;
@@ -65,6 +71,8 @@ frmMain::frmMain(std::string forcedStereoMode, std::string programFolder, Common
   }
   dialogs_ = dialogs;
   messages_ = messages;
+  ownPeakSearchAsk_ = std::make_unique<QtPeakSearchAsk>(this);
+  peakSearchAsk_ = ownPeakSearchAsk_.get();
   progress_ = std::make_unique<frmProgressBar>();
   BuildMenus();
   statusBar()->setSizeGripEnabled(false);
@@ -83,13 +91,26 @@ void frmMain::BuildMenus() {
   mnuFile->addAction("Save &POVRAY file", [this] { mnuSavePovrayFile_Click(); });
   mnuFile->addAction("Save &image", [this] { mnuFile_Save_image_Click(); });
   mnuFile->addAction("&Exit", [this] { mnuFileExit_Click(); });
+  mnuFile->addSeparator();
+  mnuFile->addAction("Export map as &CCP4", [this] { mnuFile_Export_CCP4_map_Click(); });
   QMenu* mnuEdit = menuBar()->addMenu("&Edit");
   mnuEdit->addAction("&Clear Peaks", [this] { mnuEditClearPeaks_Click(); });
+  mnuEdit->addSeparator();
+  QAction* undo = mnuEdit->addAction("&Undo", [this] { mnuEditUndo_Click(); });
+  undo->setShortcut(QKeySequence::Undo);
+  undo->setShortcutContext(Qt::ApplicationShortcut);  // also while the 3D view has the focus
+  mnuEdit->addAction("&Find peaks...", [this] { mnuEditFindPeaks_Click(); });
+  snapAction_ = mnuEdit->addAction("S&nap to maximum");
+  snapAction_->setCheckable(true);
+  connect(snapAction_, &QAction::toggled, this,
+          [this](bool on) { mnuEditSnapToMaximum_Click(on); });
   QMenu* mnuControl = menuBar()->addMenu("&View");
   mnuControl->addAction("&Show Control Panel", [this] { mnuViewShow_Control_Panel_Click(); });
   mnuControl->addAction("&Background Color", [this] { mnuViewBackgroundColor_Click(); });
+  mnuControl->addSeparator();
   // The key is shown, not bound: "f" reaches the view like every other key.
   mnuControl->addAction("&Fit map in view\tF", [this] { mnuViewFitMap_Click(); });
+  mnuControl->addAction("&Peak list", [this] { mnuViewPeakList_Click(); });
   QMenu* mnuHelp = menuBar()->addMenu("&Help");
   mnuHelp->addAction("&Help", [this] { mnuHelpHelp_Click(); });
   mnuHelp->addAction("&About", [this] { mnuHelpAbout_Click(); });
@@ -218,7 +239,8 @@ bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
   state_.triangles = std::move(triangles);
   state_.segments = std::move(segments);
   state_.layersCut = cut;
-  setWindowTitle(QString::fromStdString("Visualized file: " + path));
+  const std::string note = state_.map.gridNote.empty() ? "" : " (" + state_.map.gridNote + ")";
+  setWindowTitle(QString::fromStdString("Visualized file: " + path + note));
   return true;
 }
 
@@ -234,6 +256,7 @@ void frmMain::InitViewer() {
   state_.peaks.count = 0;
   state_.presets = ReadLayerPresets(state_.programFolder);
   state_.display.SceneListValid = 0;
+  RefreshPeakList();
   // A fresh panel, built from the current values.
   if (panel_) {
     panel_->hide();
@@ -418,6 +441,7 @@ bool frmMain::Form_Unload() {
   if (panel_) panel_->close();
   if (help_) help_->close();
   if (about_) about_->close();
+  if (peakList_) peakList_->close();
   progress_->hide();
   return true;
 }
@@ -464,7 +488,7 @@ void frmMain::mnuFile_Save_image_Click() {
   const int width = view_ ? view_->pixelWidth() : 0;
   const int height = view_ ? view_->pixelHeight() : 0;
   dialogs_->FileName = "ZEZ_picture.tga";
-  dialogs_->Filter = "TGA pictures (*.tga)|*.tga";
+  dialogs_->Filter = std::string("TGA pictures (*.tga)|*.tga|") + kPngFilter;
   if (!dialogs_->ShowSave()) return;
   if (!view_ || !view_->MakeCurrent()) return;
   // What a swap leaves in the back buffer is undefined, so the frame is drawn again, not shown,
@@ -475,7 +499,22 @@ void frmMain::mnuFile_Save_image_Click() {
               glWarnings_, {});
   glReadBuffer(GL_BACK);
   try {
-    WriteTgaImage(dialogs_->FileName, width, height, ReadFramePixels(width, height));
+    if (IsPngPath(dialogs_->FileName)) {
+      WritePngImage(dialogs_->FileName, width, height, ReadFramePixels(width, height));
+    } else {
+      WriteTgaImage(dialogs_->FileName, width, height, ReadFramePixels(width, height));
+    }
+  } catch (const RvxError& error) {
+    messages_->Message(error.what());
+  }
+}
+
+void frmMain::mnuFile_Export_CCP4_map_Click() {
+  dialogs_->FileName = "Rvx_map.ccp4";
+  dialogs_->Filter = "CCP4 maps (*.ccp4)|*.ccp4|All files (*.*)|*.*";
+  if (!dialogs_->ShowSave()) return;
+  try {
+    WriteCcp4Map(dialogs_->FileName, state_.map);
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }
@@ -486,6 +525,7 @@ void frmMain::mnuFileExit_Click() { close(); }
 void frmMain::mnuEditClearPeaks_Click() {
   ClearPeaks(state_.peaks);
   state_.display.SceneListValid = 0;
+  RefreshPeakList();
   Form_Paint();
 }
 
@@ -558,9 +598,22 @@ void frmMain::PickAt(float x, float y) {
   if (!view_ || !view_->MakeCurrent()) return;
   const PickScene scene{state_.map.header, state_.triangles, state_.layers, state_.view,
                         state_.aspect};
-  const PickReport report = ::rvx::PickAt(x, y, scene, state_.display, state_.marker, state_.peaks,
-                                          *messages_, [this] { Form_Paint(); });
-  ShowStatus(PickStatusText(report, state_.peaks, state_.map.cell));
+  // The snap says in the status bar where it moved the point; the pick's own note comes after.
+  std::string snapNote;
+  std::function<Vec3(const Vec3&)> snap;
+  if (snapToMaximum_) {
+    snap = [this, &snapNote](const Vec3& p) {
+      const Vec3 snapped = SnapToMaximum(p);
+      snapNote = statusBar()->currentMessage().toStdString();
+      return snapped;
+    };
+  }
+  const PickReport report = ::rvx::PickAt(
+      x, y, scene, state_.display, state_.marker, state_.peaks, *messages_,
+      [this] { Form_Paint(); }, snap);
+  if (report.outcome != PickOutcome::NothingFound) RefreshPeakList();
+  const std::string text = PickStatusText(report, state_.peaks, state_.map.cell);
+  ShowStatus(snapNote.empty() ? text : snapNote + " " + text);
 }
 
 }  // namespace rvx

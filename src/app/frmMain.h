@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GlView.h"
+#include "PeakWindows.h"
 #include "QtDialogs.h"
 #include "RenderPass.h"
 #include "Scene.h"
@@ -24,7 +25,10 @@ class frmAbout;
 class frmHelp;
 class frmProgressBar;
 
-class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost {
+class frmMain : public QMainWindow,
+                public GlViewEvents,
+                public ControlPanelHost,
+                public PeakListHost {
  public:
   // dialogs and messages default to the Qt ones; tests pass scripted doubles.
   frmMain(std::string forcedStereoMode, std::string programFolder, CommonDialog* dialogs = nullptr,
@@ -57,6 +61,8 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void mnuFile_Save_peak_list_Click();
   void mnuSavePovrayFile_Click();
   void mnuFile_Save_image_Click();
+  // Writes the current grid as an orthogonal-cell P1 CCP4 map, for other viewers.
+  void mnuFile_Export_CCP4_map_Click();
   void mnuFileExit_Click();
   void mnuEditClearPeaks_Click();
   void mnuViewShow_Control_Panel_Click();
@@ -65,6 +71,16 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void mnuViewFitMap_Click();
   void mnuHelpHelp_Click();
   void mnuHelpAbout_Click();
+  // Peak editing and search beyond picking.
+  void mnuEditUndo_Click();
+  void mnuEditFindPeaks_Click();
+  void mnuEditSnapToMaximum_Click(bool on);
+  void mnuViewPeakList_Click();
+
+  // The Find peaks question; tests replace the Qt one.
+  void SetPeakSearchAsk(PeakSearchAsk* ask) { peakSearchAsk_ = ask; }
+  frmPeakList* peakListWindow() const { return peakList_; }
+  bool snapToMaximum() const { return snapToMaximum_; }
 
   ViewerState& state() { return state_; }
   GlView* view() const { return view_; }
@@ -91,6 +107,10 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void PanelRepaint() override { Form_Paint(); }
   void PanelSetView(const std::string& direction) override { SetView(direction); }
 
+  // PeakListHost
+  void PeakListSelected(int index) override;
+  void PeakListDelete(int index) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Keys typed while the window itself, not the view, has the focus drive the view all the same.
@@ -108,6 +128,12 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void TakeCutLayers(const std::array<bool, 3>& cut, const IsoLayers& extracted);
   // The usual places of the auxiliary windows, kept on the main window's screen.
   void PlaceProgressWindow();
+  // After any change of the peak list: the scene is rebuilt and the peak list window follows.
+  void PeaksChanged();
+  void RefreshPeakList();
+  // The nearest density maximum within reach of a picked point, or the point itself; the status
+  // bar says which.
+  Vec3 SnapToMaximum(const Vec3& picked);
   // While an extraction runs the progress window lets events through: paints wait and a close
   // request is deferred until it ends.
   void BeginExtraction();
@@ -132,6 +158,13 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   QPointer<frmAbout> about_;
   QPointer<frmHelp> help_;
   std::unique_ptr<frmProgressBar> progress_;
+
+  QPointer<frmPeakList> peakList_;
+  QAction* snapAction_ = nullptr;
+  bool snapToMaximum_ = false;  // kept until the program ends, through new maps
+  std::unique_ptr<QtPeakSearchAsk> ownPeakSearchAsk_;
+  PeakSearchAsk* peakSearchAsk_ = nullptr;
+  PeakSearchRequest lastPeakSearch_;
 };
 
 }  // namespace rvx

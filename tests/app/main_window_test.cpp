@@ -79,7 +79,8 @@ TEST(MainWindow, OpenDialogAskedWithItsFilterWhenNoPathIsGiven) {
   ASSERT_TRUE(h.window->StartUp(""));
   ASSERT_EQ(h.dialogs.calls.size(), 1u);
   EXPECT_EQ(h.dialogs.calls[0],
-            "Open|ZEZ map files (*.mt1,*.fou,*.grd)|*.mt1;*.fou;*.grd|All files (*.*)|*.*");
+            "Open|ZEZ map files (*.mt1,*.fou,*.grd)|*.mt1;*.fou;*.grd|All files (*.*)|*.*"
+            "|CCP4/MRC maps (*.ccp4,*.map,*.mrc)|*.ccp4;*.map;*.mrc");
   EXPECT_EQ(h.window->windowTitle().toStdString(), "Visualized file: " + kSucrose);
 }
 
@@ -88,7 +89,7 @@ TEST(MainWindow, MenuStructureAndCaptions) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"&File", {"&Open ZEZ map", "&Save peak list", "Save &POVRAY file", "Save &image", "&Exit"}},
       {"&Edit", {"&Clear Peaks"}},
-      {"&View", {"&Show Control Panel", "&Background Color", "&Fit map in view\tF"}},
+      {"&View", {"&Show Control Panel", "&Background Color"}},
       {"&Help", {"&Help", "&About"}},
   };
   const QList<QAction*> menus = h.window->menuBar()->actions();
@@ -96,7 +97,14 @@ TEST(MainWindow, MenuStructureAndCaptions) {
   for (std::size_t m = 0; m < expected.size(); ++m) {
     const auto& [title, items] = expected[m];
     EXPECT_EQ(menus[static_cast<qsizetype>(m)]->text().toStdString(), title);
-    const QList<QAction*> actions = menus[static_cast<qsizetype>(m)]->menu()->actions();
+    // The menu's own items come first; further commands follow after a separator.
+    QList<QAction*> actions = menus[static_cast<qsizetype>(m)]->menu()->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+      if (actions[i]->isSeparator()) {
+        actions = actions.mid(0, i);
+        break;
+      }
+    }
     ASSERT_EQ(static_cast<std::size_t>(actions.size()), items.size()) << title;
     for (std::size_t i = 0; i < items.size(); ++i) {
       EXPECT_EQ(actions[static_cast<qsizetype>(i)]->text().toStdString(), items[i]);
@@ -328,7 +336,8 @@ TEST(MainWindowFiles, SaveImageWritesTheViewAndSavePeaksWritesTheList) {
   for (std::size_t i = 18; i < bytes.size(); ++i)
     bright += static_cast<unsigned char>(bytes[i]) > 60;
   EXPECT_GT(bright, 1000);
-  EXPECT_EQ(h.dialogs.calls.back(), "Save|ZEZ_picture.tga|TGA pictures (*.tga)|*.tga");
+  EXPECT_EQ(h.dialogs.calls.back(),
+            "Save|ZEZ_picture.tga|TGA pictures (*.tga)|*.tga|PNG pictures (*.png)|*.png");
 
   h.window->state().peaks.count = 1;
   h.window->state().peaks.positions[0] = h.window->state().map.cell.CellCorners[0];

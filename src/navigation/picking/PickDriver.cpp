@@ -8,7 +8,8 @@
 namespace rvx {
 
 PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
-                  PeakList& peaks, MessageSink& messages, const std::function<void()>& repaint) {
+                  PeakList& peaks, MessageSink& messages, const std::function<void()>& repaint,
+                  const std::function<Vec3(const Vec3&)>& adjust) {
   Vec3 picked;
   PickMiss miss = PickMiss::NoPickingMode;
   if (display.PickingMode == "2D") {
@@ -25,7 +26,7 @@ PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& dis
   }
   if (miss != PickMiss::None) return {PickOutcome::NothingFound, miss};
 
-  marker = picked;
+  marker = adjust ? adjust(picked) : picked;
   display.SceneListValid = 0;
   display.ShowMarker = true;
   repaint();
