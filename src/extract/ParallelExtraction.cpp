@@ -21,24 +21,6 @@ constexpr std::size_t kBudget = static_cast<std::size_t>(kMaxTrianglesPerLayer);
 // How often the calling thread looks at a running slab's progress.
 constexpr std::chrono::milliseconds kLookInterval{15};
 
-// Passes messages on and notes whether one of them was the triangle budget's.
-class BudgetWatch final : public MessageSink {
- public:
-  explicit BudgetWatch(MessageSink& sink) : sink_(sink) {}
-  bool cut = false;
-  void Message(const std::string& text) override {
-    if (text == kTriangleBudgetMessage) cut = true;
-    sink_.Message(text);
-  }
-  bool AskYesNo(const std::string& text) override { return sink_.AskYesNo(text); }
-  void Beep() override { sink_.Beep(); }
-  void FatalBox(const std::string& message) override { sink_.FatalBox(message); }
-  void EndProcess(int code) override { sink_.EndProcess(code); }
-
- private:
-  MessageSink& sink_;
-};
-
 // One slab of first-axis slices. Written by its worker; read by the calling thread under the
 // mutex (ends, reported, finished) or once finished (triangles, error). The first slab of a layer
 // walks straight into the layer's store; the others into scratch that the store keeps between
@@ -184,7 +166,7 @@ bool MergeLayer(Job& job, int nx, SlabWorkers& workers, std::vector<Triangle>& l
       slab.triangles->clear();
     }
     if (cut) {
-      sink.Message(kTriangleBudgetMessage);
+      sink.Message(std::string(kTriangleBudgetMessage) + "\n" + TriangleBudgetCutLine(job.number));
       return true;
     }
   }
@@ -215,9 +197,7 @@ std::array<bool, 3> ExtractLayers(const MapHeader& header, const GridValues& gri
     for (int number = 1; number <= 3; ++number) {
       const auto n = static_cast<std::size_t>(number - 1);
       if (!extract[n]) continue;
-      BudgetWatch watch(sink);
-      ExtractLayer(header, grid, levels[n], number, tables, store, progress, watch);
-      cut[n] = watch.cut;
+      cut[n] = ExtractLayer(header, grid, levels[n], number, tables, store, progress, sink);
     }
     return cut;
   }

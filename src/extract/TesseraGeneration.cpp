@@ -73,7 +73,8 @@ void Classify(const float* slice, int ny, int nz, float level, SliceClass& out) 
 // never reallocates.
 class LayerWriter {
  public:
-  LayerWriter(std::vector<Triangle>& layer, MessageSink& sink) : layer_(layer), sink_(sink) {
+  LayerWriter(std::vector<Triangle>& layer, int layerNumber, MessageSink& sink)
+      : layer_(layer), layerNumber_(layerNumber), sink_(sink) {
     layer_.clear();
     layer_.reserve(kBudget);
   }
@@ -81,17 +82,22 @@ class LayerWriter {
   // False once the budget is spent; the message is shown on the first refused triangle.
   bool Add(const Triangle& triangle) {
     if (layer_.size() >= kBudget) {
-      if (!full_) sink_.Message(kTriangleBudgetMessage);
+      if (!full_) {
+        sink_.Message(std::string(kTriangleBudgetMessage) + "\n" +
+                      TriangleBudgetCutLine(layerNumber_));
+      }
       full_ = true;
       return false;
     }
     layer_.push_back(triangle);
     return true;
   }
+  bool Full() const { return full_; }
 
  private:
   static constexpr std::size_t kBudget = static_cast<std::size_t>(kMaxTrianglesPerLayer);
   std::vector<Triangle>& layer_;
+  int layerNumber_;
   MessageSink& sink_;
   bool full_ = false;
 };
@@ -287,13 +293,18 @@ void WalkSlab(const MapHeader& header, const GridValues& grid, float level,
   WalkCubes(header, grid, level, e.nx, e.ny, e.nz, tables, iFirst, iLast, output);
 }
 
-void ExtractLayer(const MapHeader& header, const GridValues& grid, float level, int layerNumber,
+std::string TriangleBudgetCutLine(int layerNumber) {
+  return "Layer " + std::to_string(layerNumber) +
+         " was cut there: it shows only its first 400 000 triangles.";
+}
+
+bool ExtractLayer(const MapHeader& header, const GridValues& grid, float level, int layerNumber,
                   const CellTables& tables, TriangleStore& store, ExtractionProgress& progress,
                   MessageSink& sink) {
   if (!tables.CellTableLoaded) {
     throw RvxError("the marching-cube case table is not loaded; no surface extracted");
   }
-  LayerWriter writer(store.layers.at(static_cast<std::size_t>(layerNumber - 1)), sink);
+  LayerWriter writer(store.layers.at(static_cast<std::size_t>(layerNumber - 1)), layerNumber, sink);
   const auto [nx, ny, nz] = ExtentOf(header, grid);
   progress.BeginLayer(layerNumber);
   if (nx >= 2) {
@@ -301,6 +312,7 @@ void ExtractLayer(const MapHeader& header, const GridValues& grid, float level, 
     WalkCubes(header, grid, level, nx, ny, nz, tables, 1, nx - 1, output);
   }
   progress.EndLayer();
+  return writer.Full();
 }
 
 }  // namespace rvx

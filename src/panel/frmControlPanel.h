@@ -42,6 +42,9 @@ struct ControlPanelState {
   DisplaySettings& display;
   const MapHeader& header;
   const LayerPresetTable& presets;
+  // The map's mean and sigma, shown beside the range and used for levels in sigma; none shows
+  // no sigma scale.
+  const MapStatistics* stats = nullptr;
 };
 
 // The panel holds no settings of its own beyond its controls: it shows and edits the shared
@@ -67,6 +70,9 @@ class frmControlPanel : public QWidget {
   void ReadInputs();
   // Shows a contour layer number in the layer box (the main window's "+" and "-" keys).
   void SetContourLayerText(std::int16_t layer);
+  // Marks the level boxes of the layers that were cut at the triangle budget (colour and a
+  // second tool-tip line) and clears the mark of the others.
+  void MarkCutLayers(const std::array<bool, 3>& cut);
 
   // Event handlers, as the controls raise them.
   void HScroll_Change(int layerIndex);
@@ -74,7 +80,6 @@ class frmControlPanel : public QWidget {
   void Command2_Click();  // one contour layer down
   void Command3_Click();  // one contour layer up
   void Preset_Click(int presetIndex);
-  void Limit_Edited(int layerIndex);  // typed into a level box
   void CheckLive_Click(bool checked);
 
  private:
@@ -85,6 +90,13 @@ class frmControlPanel : public QWidget {
   // that changes coming faster than they can be drawn are merged into the newest one.
   void RequestLive(int layerIndex);
   void RunLive();
+  // Live levels: a level typed into its box (after Limit_Edited has turned sigma text into a
+  // level) takes effect at once.
+  void LiveLevelTyped(int layerIndex);
+  // A level typed as "3s" or "3σ" becomes mean + 3 sigma in the box at once.
+  void Limit_Edited(int layerIndex);
+  void UpdateSigmaLabel(int layerIndex);
+  MapStatistics Stats() const;
 
   ControlPanelHost& host_;
   ControlPanelState state_;
@@ -94,6 +106,9 @@ class frmControlPanel : public QWidget {
   QLineEdit* Text2_ = nullptr;
   std::array<QScrollBar*, 3> HScroll_{};
   std::array<QLineEdit*, 3> Limit_{};
+  std::array<QLabel*, 3> Sigma_{};
+  QLineEdit* TextMean_ = nullptr;
+  QLineEdit* TextSigma_ = nullptr;
   std::array<QCheckBox*, 3> CheckLayer_{};
   QCheckBox* Check4_ = nullptr;
   QCheckBox* Check5_ = nullptr;

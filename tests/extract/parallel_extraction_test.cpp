@@ -147,8 +147,13 @@ TEST(ExtractLayers, BudgetCasesReachTheBudget) {
   EXPECT_EQ(exact.store.TriangleCount(3), kMaxTrianglesPerLayer);
   const Outcome over = Extract(PeakLattice(true), {0, 1.0f, 0}, {true, true, true}, 2);
   EXPECT_EQ(over.cut, (std::array<bool, 3>{true, false, true}));
-  const std::string budget = std::string("message ") + kTriangleBudgetMessage;
-  EXPECT_EQ(std::count(over.log.events.begin(), over.log.events.end(), budget), 2);
+  const std::vector<std::string> budget = {
+      std::string("message ") + kTriangleBudgetMessage + "\n" + TriangleBudgetCutLine(1),
+      std::string("message ") + kTriangleBudgetMessage + "\n" + TriangleBudgetCutLine(3)};
+  std::vector<std::string> messages;
+  for (const std::string& event : over.log.events)
+    if (event.rfind("message ", 0) == 0) messages.push_back(event);
+  EXPECT_EQ(messages, budget);
 }
 
 TEST(ExtractLayers, UnloadedTablesThrowBeforeTheStoreChanges) {
