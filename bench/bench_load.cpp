@@ -27,8 +27,8 @@ using Clock = std::chrono::steady_clock;
 // which other work on a busy machine does not inflate.
 struct Stopwatch {
   Clock::time_point wall = Clock::now();
-  double cpu = ThreadCpuMilliseconds();
-  static double ThreadCpuMilliseconds() {
+  double cpu = CpuMilliseconds();
+  static double CpuMilliseconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
@@ -36,7 +36,7 @@ struct Stopwatch {
   double WallMs() const {
     return std::chrono::duration<double, std::milli>(Clock::now() - wall).count();
   }
-  double CpuMs() const { return ThreadCpuMilliseconds() - cpu; }
+  double CpuMs() const { return CpuMilliseconds() - cpu; }
 };
 
 // The raw read: open, read() the whole file into a buffer that is already in memory (no page
