@@ -50,6 +50,9 @@ frmControlPanel::frmControlPanel(ControlPanelHost& host, ControlPanelState state
   setAttribute(Qt::WA_DeleteOnClose);
   BuildControls();
   Form_Load();
+  // Opening the panel settles the bars on the levels; that is no move of a level to draw.
+  livePending_ = {};
+  liveTimer_->stop();
 }
 
 void frmControlPanel::BuildControls() {

@@ -605,8 +605,12 @@ TEST(LiveLevels, TheSwitchOutlivesThePanel) {
     auto panel = world.MakePanel();
     Click(*panel, "CheckLive");
   }
+  // A level off its scroll step: the new panel moves the bar there, which redraws nothing.
+  world.layers[0].LayerLevel = 1.2345f;
   auto panel = world.MakePanel();
   EXPECT_TRUE(Find<QCheckBox>(*panel, "CheckLive")->isChecked());
+  Settle();
+  EXPECT_TRUE(world.host.calls.empty());
 }
 
 }  // namespace
