@@ -179,10 +179,10 @@ TEST(MapReaders, DensityLimitsAreInclusiveAndTheFirstOffenderDecides) {
   }
 }
 
-// A grid large enough for the .mt1 reader to fill its two halves of x slices on two threads,
-// with two full blocks of 32 sections and a partial one: the grid is whole, the range spans both
-// halves, and of two bad values the first in file order (section, then x, then y) decides.
-TEST(MapReaders, LargeMt1FilledInHalvesIsWholeAndTheFirstOffenderStillDecides) {
+// A million-point .mt1 grid with two full blocks of 32 sections and a partial one: the grid is
+// whole, the range spans both ends of the x axis, and of two bad values the first in file order
+// (section, then x, then y) decides, whichever block or half of the grid holds it.
+TEST(MapReaders, LargeMt1IsWholeAndTheFirstOffenderDecides) {
   const mapwriter::MapDescription big = mapwriter::SmoothMap(130, 100, 81, 3);
   {
     mapwriter::MapDescription extremes = big;
