@@ -4,9 +4,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QStatusBar>
 #include <QSurfaceFormat>
-#include <cstdio>
 
 #include "AuxWindows.h"
 #include "GLinicializace.h"
@@ -85,6 +85,8 @@ void frmMain::BuildMenus() {
   QMenu* mnuControl = menuBar()->addMenu("&View");
   mnuControl->addAction("&Show Control Panel", [this] { mnuViewShow_Control_Panel_Click(); });
   mnuControl->addAction("&Background Color", [this] { mnuViewBackgroundColor_Click(); });
+  mnuViewSwapEyes_ = mnuControl->addAction("Swap &Eyes", [this] { mnuViewSwapEyes_Click(); });
+  mnuViewSwapEyes_->setCheckable(true);
   QMenu* mnuHelp = menuBar()->addMenu("&Help");
   mnuHelp->addAction("&Help", [this] { mnuHelpHelp_Click(); });
   mnuHelp->addAction("&About", [this] { mnuHelpAbout_Click(); });
@@ -111,6 +113,8 @@ bool frmMain::StartUp(const std::string& commandLine) {
   view_->requestActivate();
   viewContainer_->setFocus();
   Form_Resize();
+  // Said once, over the window that shows the mono picture.
+  if (!stereoFallbackMessage_.empty()) messages_->Message(stereoFallbackMessage_);
   return true;
 }
 
@@ -134,11 +138,9 @@ bool frmMain::CreateGlView() {
   bool created = view_->CreateContext(format);
   if (created && request.stereo) {
     // Without stereo visuals the platform drops double buffering, depth and stencil before it
-    // drops stereo. Keep those instead: the missing right buffer then shows up as an OpenGL
-    // error at the first frame, which is reported once.
+    // drops stereo. Keep those instead and draw in mono; the user is told once, at start-up.
     const FormatCheck got = CheckFormat(view_->context()->format());
     if (!got.stereo || !got.doubleBuffer || got.depthBits < request.depthBits) {
-      std::fprintf(stderr, "No stereo visual: using a mono double-buffered window instead.\n");
       delete view_;
       view_ = new GlView(*this);
       format.setStereo(false);
@@ -149,6 +151,11 @@ bool frmMain::CreateGlView() {
     FatalError(*messages_, "Could not retrieve pixel format!", [this] { Form_Unload(); });
     return false;
   }
+  const FormatCheck granted = CheckFormat(view_->context()->format());
+  const StereoModeInUse inUse =
+      ModeForGrantedBuffers(state_.StereoMode, granted.stereo, granted.stencilBits);
+  state_.StereoModeInUse = inUse.mode;
+  stereoFallbackMessage_ = inUse.message;
   viewContainer_ = QWidget::createWindowContainer(view_, this);
   viewContainer_->setFocusPolicy(Qt::StrongFocus);
   setCentralWidget(viewContainer_);
@@ -268,9 +275,11 @@ void frmMain::Form_Paint() {
   if (!view_ || !view_->context() || !view_->isExposed()) return;
   if (!view_->MakeCurrent()) return;
   SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
-                     state_.segments, state_.peaks,  state_.marker,  state_.StereoMode};
-  RenderFrame(state_.StereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
-              glWarnings_, [this] { view_->SwapBuffers(); });
+                     state_.segments, state_.peaks,  state_.marker,  state_.StereoModeInUse};
+  UpdateMaskRows();
+  RenderFrame(
+      state_.StereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_, glWarnings_,
+      [this] { view_->SwapBuffers(); }, &state_.mask, state_.swapEyes);
   // For the start-up benchmark: end once the first frame is on the screen.
   static const bool exitAfterFirstFrame = qEnvironmentVariableIsSet("RVX_EXIT_AFTER_FIRST_FRAME");
   if (exitAfterFirstFrame) {
@@ -282,11 +291,33 @@ void frmMain::Form_Paint() {
 void frmMain::Form_Resize() {
   if (!view_ || !view_->context()) return;
   if (!view_->MakeCurrent()) return;
-  state_.aspect = ResizeView(view_->pixelWidth(), view_->pixelHeight(), state_.StereoMode);
+  UpdateMaskRows();
+  state_.aspect =
+      ResizeView(view_->pixelWidth(), view_->pixelHeight(), state_.StereoModeInUse, &state_.mask);
   Form_Paint();
 }
 
-void frmMain::ViewExposed() { Form_Paint(); }
+void frmMain::UpdateMaskRows() {
+  if (!view_) return;
+  const int height = view_->pixelHeight();
+  WantInterlaceMask(state_.mask, view_->pixelWidth(), height,
+                    OddScreenRowsFirstRow(view_->screenTopRow(), height));
+}
+
+void frmMain::ViewExposed() {
+  // A window shown again may have been given new buffers.
+  InvalidateInterlaceMask(state_.mask);
+  Form_Paint();
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // A move by an odd number of rows puts the other eye on each screen row.
+  if (state_.StereoModeInUse != "StereoInterlaced" || !view_) return;
+  const int before = state_.mask.firstRow;
+  UpdateMaskRows();
+  if (state_.mask.firstRow != before) Form_Paint();
+}
 
 // ---- pointer and keys ------------------------------------------------------------------------
 
@@ -311,6 +342,7 @@ void frmMain::ViewKeyDown(int keyCode, int) {
 }
 
 void frmMain::ViewKeyPress(int character) {
+  if (character == 'e') SwapEyes();
   ApplyInputResult(HandleKeyPress(state_.view, state_.display, state_.map.header, character));
 }
 
@@ -431,9 +463,12 @@ void frmMain::mnuFile_Save_image_Click() {
   // What a swap leaves in the back buffer is undefined, so the frame is drawn again, not shown,
   // and read from there.
   SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
-                     state_.segments, state_.peaks,  state_.marker,  state_.StereoMode};
-  RenderFrame(state_.StereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
-              glWarnings_, {});
+                     state_.segments, state_.peaks,  state_.marker,  state_.StereoModeInUse};
+  // The dialog was over the view; the picture is made with a mask drawn afresh.
+  UpdateMaskRows();
+  InvalidateInterlaceMask(state_.mask);
+  RenderFrame(state_.StereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_,
+              glWarnings_, {}, &state_.mask, state_.swapEyes);
   glReadBuffer(GL_BACK);
   try {
     WriteTgaImage(dialogs_->FileName, width, height, ReadFramePixels(width, height));
@@ -462,7 +497,18 @@ void frmMain::mnuViewBackgroundColor_Click() {
   if (view_ && view_->MakeCurrent())
     SetClearColour(state_.clearColour[0], state_.clearColour[1], state_.clearColour[2]);
   state_.display.SceneListValid = 0;
+  InvalidateInterlaceMask(state_.mask);
   Form_Paint();
+}
+
+void frmMain::mnuViewSwapEyes_Click() {
+  SwapEyes();
+  Form_Paint();
+}
+
+void frmMain::SwapEyes() {
+  state_.swapEyes = !state_.swapEyes;
+  mnuViewSwapEyes_->setChecked(state_.swapEyes);
 }
 
 void frmMain::mnuHelpHelp_Click() {
@@ -479,7 +525,7 @@ void frmMain::mnuHelpAbout_Click() {
     std::string driver;
     if (view_ && view_->MakeCurrent())
       driver = GetGLString(GL_VENDOR) + " " + GetGLString(GL_VERSION);
-    about_ = new frmAbout(this, driver, state_.StereoMode, VisibleTriangleCount());
+    about_ = new frmAbout(this, driver, state_.StereoModeInUse, VisibleTriangleCount());
     about_->setAttribute(Qt::WA_DeleteOnClose);  // reopening computes the values afresh
   }
   about_->show();
