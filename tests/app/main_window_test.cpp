@@ -88,7 +88,7 @@ TEST(MainWindow, MenuStructureAndCaptions) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"&File", {"&Open ZEZ map", "&Save peak list", "Save &POVRAY file", "Save &image", "&Exit"}},
       {"&Edit", {"&Clear Peaks"}},
-      {"&View", {"&Show Control Panel", "&Background Color", "Swap &Eyes"}},
+      {"&View", {"&Show Control Panel", "&Background Color"}},
       {"&Help", {"&Help", "&About"}},
   };
   const QList<QAction*> menus = h.window->menuBar()->actions();
@@ -96,15 +96,19 @@ TEST(MainWindow, MenuStructureAndCaptions) {
   for (std::size_t m = 0; m < expected.size(); ++m) {
     const auto& [title, items] = expected[m];
     EXPECT_EQ(menus[static_cast<qsizetype>(m)]->text().toStdString(), title);
-    const QList<QAction*> actions = menus[static_cast<qsizetype>(m)]->menu()->actions();
+    // The menu's own items come first; further commands follow after a separator.
+    QList<QAction*> actions = menus[static_cast<qsizetype>(m)]->menu()->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+      if (actions[i]->isSeparator()) {
+        actions = actions.mid(0, i);
+        break;
+      }
+    }
     ASSERT_EQ(static_cast<std::size_t>(actions.size()), items.size()) << title;
     for (std::size_t i = 0; i < items.size(); ++i) {
       EXPECT_EQ(actions[static_cast<qsizetype>(i)]->text().toStdString(), items[i]);
       EXPECT_TRUE(actions[static_cast<qsizetype>(i)]->shortcut().isEmpty());
-      // Only the eye swap is a switch; it starts off.
-      const bool isSwitch = items[i] == "Swap &Eyes";
-      EXPECT_EQ(actions[static_cast<qsizetype>(i)]->isCheckable(), isSwitch) << items[i];
-      EXPECT_FALSE(actions[static_cast<qsizetype>(i)]->isChecked()) << items[i];
+      EXPECT_FALSE(actions[static_cast<qsizetype>(i)]->isCheckable());
     }
   }
 }
@@ -244,6 +248,9 @@ TEST(MainWindow, SwapEyesByKeyAndMenuStaysForTheRunAndDrawsTheOtherEyeOnEachRow)
     for (QAction* action : menu->menu()->actions())
       if (action->text() == "Swap &Eyes") item = action;
   ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(h.window->state().swapEyes);
   GlView* view = h.window->view();
   // The picture as "Save image" writes it.
   const std::string file =
