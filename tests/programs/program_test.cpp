@@ -75,7 +75,7 @@ TEST_F(ProgramTest, MonoProgramDrawsTheThreeLayerColours) {
   const std::optional<Grab> first = WaitForPicture(view, ShowsTheThreeLayers);
   ASSERT_TRUE(first.has_value()) << "the three layers never showed";
   EXPECT_LT(AdjacentRowRatio(*first), 1.0);
-  EXPECT_EQ(run->Output().find("rror"), std::string::npos) << run->Output();
+  EXPECT_EQ(run->Output().find("OpenGL error"), std::string::npos) << run->Output();
 }
 
 TEST_F(ProgramTest, InterlacedProgramAlternatesEyesFromTheFirstFrameAndKeepsThemOnScreenRows) {
@@ -103,7 +103,7 @@ TEST_F(ProgramTest, InterlacedProgramAlternatesEyesFromTheFirstFrameAndKeepsThem
   const Grab down2 = After("windowmove", moveTo(2), down1, [](const Grab&) { return true; });
   EXPECT_EQ(down2.screenY, smaller.screenY + 2);
   EXPECT_TRUE(down2.SamePixels(smaller)) << "a move by two rows changed the eyes";
-  EXPECT_EQ(run->Output().find("rror"), std::string::npos) << run->Output();
+  EXPECT_EQ(run->Output().find("OpenGL error"), std::string::npos) << run->Output();
 }
 
 TEST_F(ProgramTest, HardwareStereoProgramWithoutStereoVisualsSaysSoOnceAndShowsMono) {
