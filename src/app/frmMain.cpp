@@ -7,6 +7,7 @@
 #include <QMoveEvent>
 #include <QStatusBar>
 #include <QSurfaceFormat>
+#include <cstdio>
 
 #include "AuxWindows.h"
 #include "Ccp4Map.h"
@@ -303,6 +304,15 @@ void frmMain::Form_Paint() {
   RenderFrame(
       state_.StereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_, glWarnings_,
       [this] { view_->SwapBuffers(); }, &state_.mask, state_.swapEyes);
+  // For the program tests: once the X server has the frame, say which one it was (size and
+  // screen row of the top edge), so that a test reads the window only after that.
+  static const bool frameLog = qEnvironmentVariableIsSet("RVX_FRAME_LOG");
+  if (frameLog) {
+    QGuiApplication::sync();
+    std::fprintf(stderr, "frame %d %d %d\n", view_->pixelWidth(), view_->pixelHeight(),
+                 view_->screenTopRow());
+    std::fflush(stderr);
+  }
   // For the start-up benchmark: end once the first frame is on the screen.
   static const bool exitAfterFirstFrame = qEnvironmentVariableIsSet("RVX_EXIT_AFTER_FIRST_FRAME");
   if (exitAfterFirstFrame) {

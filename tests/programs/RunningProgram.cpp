@@ -1,5 +1,6 @@
 #include "RunningProgram.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -152,6 +152,7 @@ RunningProgram::RunningProgram(const std::string& program,
     dup2(fd, STDOUT_FILENO);
     dup2(fd, STDERR_FILENO);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("RVX_FRAME_LOG", "1", 1);  // "frame W H TOP" once each frame is on the X server
     execv(path.c_str(), argv.data());
     _exit(127);
   }
@@ -186,8 +187,8 @@ std::string RunningProgram::Output() const { return ReadWhole(outputFile_); }
 std::vector<std::pair<WindowId, std::string>> RunningProgram::TopLevelWindows() const {
   std::vector<std::pair<WindowId, std::string>> windows;
   if (pid_ <= 0) return windows;
-  std::istringstream ids(CommandOutput("xdotool search --onlyvisible --maxdepth 1 --pid " +
-                                       std::to_string(pid_)));
+  std::istringstream ids(
+      CommandOutput("xdotool search --onlyvisible --maxdepth 1 --pid " + std::to_string(pid_)));
   WindowId id = 0;
   while (ids >> id) {
     std::string name = CommandOutput("xdotool getwindowname " + std::to_string(id));
@@ -230,22 +231,6 @@ WindowId FirstChild(WindowId window) {
 
 std::optional<Grab> GrabWindow(WindowId window) {
   return ParseXwd(CommandOutput("xwd -silent -id " + std::to_string(window)));
-}
-
-std::optional<Grab> WaitForPicture(WindowId window,
-                                   const std::function<bool(const Grab&)>& wanted) {
-  std::optional<Grab> previous;
-  std::optional<Grab> settled;
-  PollUntil([&] {
-    std::optional<Grab> now = GrabWindow(window);
-    if (now && previous && now->SamePixels(*previous) && wanted(*now)) {
-      settled = now;
-      return true;
-    }
-    previous = std::move(now);
-    return false;
-  });
-  return settled;
 }
 
 }  // namespace rvx::test

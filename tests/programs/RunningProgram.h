@@ -45,7 +45,8 @@ std::string CommandOutput(const std::string& command);
 
 class RunningProgram {
  public:
-  // Starts RVX_BIN_DIR/program with the arguments; its stdout and stderr go to a file.
+  // Starts RVX_BIN_DIR/program with the arguments and RVX_FRAME_LOG set, so that it writes
+  // "frame W H TOP" once each frame is on the X server; its stdout and stderr go to a file.
   RunningProgram(const std::string& program, const std::vector<std::string>& arguments);
   // Ends the process if it still runs, and reaps it.
   ~RunningProgram();
@@ -73,9 +74,6 @@ class RunningProgram {
 WindowId FirstChild(WindowId window);
 // The window's pixels, or nothing when xwd fails.
 std::optional<Grab> GrabWindow(WindowId window);
-// Polls until two grabs in a row are the same picture and that picture satisfies the
-// condition; the picture, or nothing when that does not happen within the bound.
-std::optional<Grab> WaitForPicture(WindowId window, const std::function<bool(const Grab&)>& wanted);
 // Polls until the condition holds, within the bound.
 bool PollUntil(const std::function<bool()>& condition);
 
