@@ -7,6 +7,7 @@
 
 #include "AtomParameters.h"
 #include "CellTable.h"
+#include "IntrlaceStencil.h"
 #include "LayerDefaults.h"
 #include "MapModel.h"
 #include "StereoProjection.h"
@@ -17,6 +18,10 @@ namespace rvx {
 
 struct ViewerState {
   std::string StereoMode = "Nothing";  // fixed for the run once the command line is read
+  // The mode the view draws with: StereoMode, or "NoStereo" when the display lacks its buffers.
+  std::string StereoModeInUse = "Nothing";
+  bool swapEyes = false;  // the left eye's picture on the right eye's rows or buffer; kept all run
+  InterlaceMask mask;     // what the view's stencil buffer should and does hold
   std::string MapFileName;
   std::string programFolder;  // where the data files are
 

@@ -39,7 +39,9 @@ void DrawEye(const char* eye, const AspectFactors& aspect, const ViewState& view
 
 bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, const ViewState& view,
                  Scene& scene, SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
-                 const std::function<void()>& swapBuffers) {
+                 const std::function<void()>& swapBuffers, InterlaceMask* mask, bool swapEyes) {
+  const char* const left = swapEyes ? "RightEye" : "LeftEye";
+  const char* const right = swapEyes ? "LeftEye" : "RightEye";
   ReportPendingError(sink, warnings);
   glEnable(GL_DEPTH_TEST);
   if (stereoMode == "NoStereo") {
@@ -49,20 +51,34 @@ bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, con
   } else if (stereoMode == "StereoHW") {
     glDrawBuffer(GL_BACK_LEFT);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawEye("LeftEye", aspect, view, scene, inputs);
+    DrawEye(left, aspect, view, scene, inputs);
     glDrawBuffer(GL_BACK_RIGHT);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawEye("RightEye", aspect, view, scene, inputs);
+    DrawEye(right, aspect, view, scene, inputs);
     glFlush();
   } else if (stereoMode == "StereoInterlaced") {
-    glEnable(GL_STENCIL_TEST);
-    // The stencil buffer keeps the mask, so it is not cleared.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glStencilFunc(GL_NOTEQUAL, 1, 1);
-    DrawEye("LeftEye", aspect, view, scene, inputs);
-    glStencilFunc(GL_EQUAL, 1, 1);
-    DrawEye("RightEye", aspect, view, scene, inputs);
-    glFlush();
+    if (mask != nullptr) EnsureInterlaceMask(*mask);
+    auto drawBothEyes = [&] {
+      glEnable(GL_DEPTH_TEST);  // the mask turns it off
+      glEnable(GL_STENCIL_TEST);
+      // The stencil buffer keeps the mask, so it is not cleared.
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glStencilFunc(GL_NOTEQUAL, 1, 1);
+      DrawEye(left, aspect, view, scene, inputs);
+      glStencilFunc(GL_EQUAL, 1, 1);
+      DrawEye(right, aspect, view, scene, inputs);
+      glFlush();
+    };
+    drawBothEyes();
+    if (mask != nullptr && !mask->settled && swapBuffers) {
+      // The buffers a mask of a new size (or after an expose) went into may be replaced at the
+      // swap: Mesa's software path reads the window's size only there. So the mask and the frame
+      // are drawn once more after it.
+      swapBuffers();
+      mask->settled = true;
+      DrawInterlaceMask(mask->width, mask->height, mask->firstRow);
+      drawBothEyes();
+    }
   } else {
     return false;
   }
@@ -70,7 +86,8 @@ bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, con
   return true;
 }
 
-AspectFactors ResizeView(int width, int height, const std::string& stereoMode) {
+AspectFactors ResizeView(int width, int height, const std::string& stereoMode,
+                         InterlaceMask* mask) {
   int w = width;
   int h = height;
   if (w <= 0 || h <= 0) {
@@ -78,7 +95,15 @@ AspectFactors ResizeView(int width, int height, const std::string& stereoMode) {
     h = 1;
   }
   AspectFactors aspect;
-  if (stereoMode == "StereoInterlaced") DrawInterlaceMask(w, h);
+  if (stereoMode == "StereoInterlaced") {
+    if (mask != nullptr) {
+      WantInterlaceMask(*mask, w, h, mask->firstRow);
+      InvalidateInterlaceMask(*mask);
+      EnsureInterlaceMask(*mask);
+    } else {
+      DrawInterlaceMask(w, h);
+    }
+  }
   glViewport(0, 0, w, h);
   const double ratio = static_cast<double>(h) / static_cast<double>(w);
   if (ratio > 1.0) {

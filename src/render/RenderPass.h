@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Dialogs.h"
+#include "IntrlaceStencil.h"
 #include "Scene.h"
 #include "StereoProjection.h"
 #include "ViewState.h"
@@ -23,13 +24,20 @@ struct GlWarningLog {
 // eyes ("StereoHW" into back-left and back-right, "StereoInterlaced" through the stencil mask)
 // and calls swapBuffers (may be empty). Returns false, drawing nothing and not swapping, for any
 // other stereo mode.
+// mask (interlaced only, may be null): the window's mask record; the mask is drawn first when
+// the stencil buffer may not hold it, and a new mask is drawn again with a second frame after
+// the first swap. swapEyes gives the left eye's picture to the right buffer or rows and the
+// right eye's to the left ones, for displays wired the other way round.
 bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, const ViewState& view,
                  Scene& scene, SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
-                 const std::function<void()>& swapBuffers);
+                 const std::function<void()>& swapBuffers, InterlaceMask* mask = nullptr,
+                 bool swapEyes = false);
 
 // New inner window size in pixels: sets the viewport, redraws the interlace mask when needed and
 // returns the aspect factors. A zero or negative side (minimised window) counts as 1 x 1. The
-// caller repaints afterwards.
-AspectFactors ResizeView(int width, int height, const std::string& stereoMode);
+// caller repaints afterwards. With a mask record the mask takes the new size, keeps its first
+// row and is drawn afresh.
+AspectFactors ResizeView(int width, int height, const std::string& stereoMode,
+                         InterlaceMask* mask = nullptr);
 
 }  // namespace rvx

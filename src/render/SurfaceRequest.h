@@ -23,3 +23,18 @@ struct SurfaceRequest {
 SurfaceRequest SurfaceRequestFor(const std::string& stereoMode);
 
 }  // namespace rvx
+
+namespace rvx {
+
+// The stereo mode a window can draw with the buffers the platform gave, and what to tell the
+// user when that is not the mode asked for (empty when it is).
+struct StereoModeInUse {
+  std::string mode;
+  std::string message;
+};
+
+// "StereoHW" without stereo buffers and "StereoInterlaced" without a stencil bit fall back to
+// "NoStereo"; every other request keeps its mode.
+StereoModeInUse ModeForGrantedBuffers(const std::string& requested, bool stereo, int stencilBits);
+
+}  // namespace rvx

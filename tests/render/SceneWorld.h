@@ -24,6 +24,7 @@ struct SceneWorld {
   PeakList peaks;
   Vec3 marker;
   std::string stereoMode = "NoStereo";
+  bool swapEyes = false;
   ViewState view;
   Scene scene;
   RecordingSink sink;
@@ -52,7 +53,7 @@ struct SceneWorld {
     SetClearColour(0, 0, 0);
     const AspectFactors aspect = ResizeView(size, size, frameMode);
     SceneInputs in = Inputs();
-    RenderFrame(frameMode, aspect, view, scene, in, sink, warnings, {});
+    RenderFrame(frameMode, aspect, view, scene, in, sink, warnings, {}, nullptr, swapEyes);
     return ReadFramePixels(size, size);
   }
 
