@@ -145,7 +145,7 @@ constexpr std::size_t kBlockVertices = 6 * 4096;
 // block's vertices off as a piece of their own inside the list. Mesa's list compiler looks every
 // vertex up in a table of the vertices of the current piece, to store each distinct one once;
 // unbroken, that table would span many blocks and outgrow the cache. Scattered triangles (no
-// shared corners) record about a fifth faster this way; a real surface about as fast as before.
+// shared corners) record 10 to 20 % faster this way; a real surface about as fast as before.
 template <typename Lines>
 void DrawLayerLines(const std::vector<Triangle>& layer, const std::array<float, 3>& colour,
                     Lines lines) {
