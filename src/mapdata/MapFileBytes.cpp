@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "RvxError.h"
-
 namespace rvx {
 
 namespace {
@@ -38,7 +36,8 @@ std::size_t ReadInto(int fd, char* buffer, std::size_t capacity, const std::stri
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw RvxError(path + ": cannot read: " + std::strerror(errno));
+      const int error = errno;
+      throw FileUnreadable(path + ": cannot read: " + std::strerror(error), error);
     }
     done += static_cast<std::size_t>(got);
   }
@@ -72,32 +71,56 @@ FileBytes::~FileBytes() {
   if (mapped_ != nullptr) ::munmap(mapped_, mappedLength_);
 }
 
-FileBytes ReadWholeFile(const std::string& path) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) throw RvxError(path + ": cannot open: " + std::strerror(errno));
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) {
-    throw RvxError(path + ": cannot open: " + std::strerror(errno));
+const char* FileKindName(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG:
+      return "a file";
+    case S_IFDIR:
+      return "a folder";
+    case S_IFIFO:
+      return "a named pipe (FIFO)";
+    case S_IFCHR:
+      return "a character device";
+    case S_IFBLK:
+      return "a block device";
+    case S_IFSOCK:
+      return "a socket";
+    case S_IFLNK:
+      return "a symbolic link";
+    default:
+      return "not a file";
   }
-  if (S_ISDIR(info.st_mode)) throw RvxError(path + ": cannot open: " + std::strerror(EISDIR));
+}
 
-  if (S_ISREG(info.st_mode)) {
-    FileBytes bytes(static_cast<std::size_t>(info.st_size));
-    bytes.size_ = ReadInto(file.get(), bytes.data_, bytes.capacity_, path);
-    return bytes;
+FileBytes ReadWholeFile(const std::string& path, std::size_t limit) {
+  auto refuseKind = [&](unsigned mode) {
+    throw FileUnreadable(path + ": cannot read: it is " + FileKindName(mode) + ", not a file", 0);
+  };
+  // A look before opening keeps devices from being opened at all; the check on the open
+  // descriptor below is the one that counts.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) refuseKind(info.st_mode);
+
+  // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever if none comes.
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.get() < 0) {
+    const int error = errno;
+    throw FileUnreadable(path + ": cannot open: " + std::strerror(error), error);
   }
-  // A pipe or device: no size known in advance, so grow a buffer until the end.
-  constexpr std::size_t kChunk = std::size_t{1} << 20;
-  std::string text;
-  std::size_t got = 0;
-  do {
-    text.resize(text.size() + kChunk);
-    got = ReadInto(file.get(), text.data() + text.size() - kChunk, kChunk, path);
-    text.resize(text.size() - kChunk + got);
-  } while (got == kChunk);
-  FileBytes bytes(text.size());
-  std::memcpy(bytes.data_, text.data(), text.size());
-  bytes.size_ = text.size();
+  if (::fstat(file.get(), &info) != 0) {
+    const int error = errno;
+    throw FileUnreadable(path + ": cannot open: " + std::strerror(error), error);
+  }
+  if (!S_ISREG(info.st_mode)) refuseKind(info.st_mode);
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    throw FileUnreadable(path + ": cannot read: " + std::strerror(error), error);
+  }
+
+  const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+  FileBytes bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+  bytes.size_ = ReadInto(file.get(), bytes.data_, bytes.capacity_, path);
   return bytes;
 }
 

@@ -1,13 +1,25 @@
-// A map file's bytes, read in one go into memory suited to their size.
+// Reading a whole file, map or data file, in one go into memory suited to its size; only
+// regular files are read.
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "RvxError.h"
+
 namespace rvx {
+
+// A file that could not be read. errorNumber is the system's error code (ENOENT for a missing
+// file), or 0 when the path names something other than a regular file.
+class FileUnreadable : public RvxError {
+ public:
+  FileUnreadable(const std::string& message, int error) : RvxError(message), errorNumber(error) {}
+  int errorNumber;
+};
 
 // A whole file's bytes, read in one go.
 class FileBytes {
@@ -27,7 +39,7 @@ class FileBytes {
 
  private:
   explicit FileBytes(std::size_t capacity);
-  friend FileBytes ReadWholeFile(const std::string& path);
+  friend FileBytes ReadWholeFile(const std::string& path, std::size_t limit);
 
   std::unique_ptr<char[]> owned_;
   void* mapped_ = nullptr;
@@ -37,7 +49,16 @@ class FileBytes {
   std::size_t capacity_ = 0;
 };
 
-// Reads the whole file. Throws RvxError "<path>: cannot open: <reason>" (or "cannot read").
-FileBytes ReadWholeFile(const std::string& path);
+// Reads the whole file, or its first `limit` bytes. Only a regular file is read: a folder, a
+// named pipe, a device or a socket is refused before a byte is read, and opening never waits
+// for a writer. Throws FileUnreadable "<path>: cannot open: <reason>", "<path>: cannot read:
+// <reason>" or "<path>: cannot read: it is a named pipe (FIFO), not a file" (a folder, a
+// character device, ...).
+FileBytes ReadWholeFile(const std::string& path,
+                        std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// What a file mode names, for messages: "a folder", "a named pipe (FIFO)", "a character
+// device", "a block device", "a socket", "a symbolic link", "a file" for a regular file.
+const char* FileKindName(unsigned mode);
 
 }  // namespace rvx

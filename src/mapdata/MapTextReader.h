@@ -19,6 +19,13 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 inline bool EndsField(char c) { return IsBlank(c) || c == ',' || IsLineEnd(c); }
 
+// The value of a number that from_chars found beyond float range, the text digits..next (a
+// decimal number with an optional sign and exponent). Within double range it is the double
+// rounded to float (0, a denormal or infinity); beyond double range its real size decides,
+// not how it is written: below 1 it underflows to a signed 0, from 1 up it overflows to a
+// signed infinity.
+float OutOfFloatRange(const char* digits, const char* next);
+
 // A cursor over the text of a .fou or .grd file. A field ends at a blank, a comma or a line
 // end, and the delimiter is consumed; blanks around a comma or before a line end count as part
 // of that one delimiter, so the last number of a line leaves the cursor at the next line.
@@ -118,19 +125,6 @@ class TextReader {
                                           : "expected a number, found the end of the line");
     }
     Fail("expected a number, found \"" + token + "\"");
-  }
-
-  // from_chars leaves the value alone when the number is beyond float: go through double, and
-  // beyond double decide by the exponent's sign (overflow to infinity, underflow to zero).
-  static float OutOfFloatRange(const char* digits, const char* next) {
-    double wide = 0.0;
-    if (std::from_chars(digits, next, wide).ec == std::errc{}) return static_cast<float>(wide);
-    const bool negative = *digits == '-';
-    const char* e = std::find_if(digits, next, [](char c) { return c == 'e' || c == 'E'; });
-    const bool tiny = e != next && e + 1 != next && e[1] == '-';
-    if (tiny) return negative ? -0.0f : 0.0f;
-    const float huge = std::numeric_limits<float>::infinity();
-    return negative ? -huge : huge;
   }
 
   const char* p_;

@@ -1,6 +1,8 @@
 // Loading map files by path: the extension dispatch, open failures and the fault fixtures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,11 +22,21 @@ TEST(MapFiles, FormatFollowsTheLastThreeCharactersExactly) {
   for (const auto& [path, format] : cases) EXPECT_EQ(MapFormatForPath(path), format) << path;
 }
 
+// Only regular files are read. A named pipe without a writer would block a plain open for
+// ever, so a hang here is the fault, not a slow test.
 TEST(MapFiles, UnopenableFilesSayWhy) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rvx_map_kinds";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string pipe = (folder / "pipe.fou").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   const std::pair<std::string, std::string> cases[] = {
       {"/nonexistent/rvx/map.fou",
        "/nonexistent/rvx/map.fou: cannot open: No such file or directory"},
-      {RVX_TEST_DATA_DIR, std::string(RVX_TEST_DATA_DIR) + ": cannot open: Is a directory"}};
+      {RVX_TEST_DATA_DIR,
+       std::string(RVX_TEST_DATA_DIR) + ": cannot read: it is a folder, not a file"},
+      {pipe, pipe + ": cannot read: it is a named pipe (FIFO), not a file"},
+      {"/dev/null", "/dev/null: cannot read: it is a character device, not a file"}};
   for (const auto& [path, message] : cases) {
     try {
       ReadMapFile(path, MapFormat::Fou);
@@ -33,6 +45,7 @@ TEST(MapFiles, UnopenableFilesSayWhy) {
       EXPECT_EQ(std::string(error.what()), message);
     }
   }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(MapFiles, FaultFixturesAreRefusedWithTheirMessage) {
