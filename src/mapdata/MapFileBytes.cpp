@@ -9,10 +9,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace rvx {
 
 namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 class FileDescriptor {
  public:
@@ -23,6 +27,7 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -48,8 +53,8 @@ std::size_t ReadInto(int fd, char* buffer, std::size_t capacity, const std::stri
 
 FileBytes::FileBytes(std::size_t capacity) : capacity_(capacity) {
   // Large files go into fresh anonymous memory asking for huge pages: a map of hundreds of
-  // megabytes then costs a few hundred page faults instead of tens of thousands.
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  // megabytes then costs a few hundred page faults instead of tens of thousands. Pages not yet
+  // read into cost nothing.
   if (capacity >= 2 * kHugePage) {
     const std::size_t length = capacity + kHugePage;
     void* mapped =
@@ -69,6 +74,44 @@ FileBytes::FileBytes(std::size_t capacity) : capacity_(capacity) {
 
 FileBytes::~FileBytes() {
   if (mapped_ != nullptr) ::munmap(mapped_, mappedLength_);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t FileBytes::LoadLines(std::size_t offset) {
+  // Large texts come in steps of this size, so that the reader's pace sets the memory used.
+  constexpr std::size_t kStep = std::size_t{8} << 20;
+  if (fd_ < 0) return usable_;
+  std::size_t wanted = std::min(size_, std::max(offset, present_ + kStep));
+  while (true) {
+    const std::size_t requested = wanted - present_;
+    const std::size_t got = ReadInto(fd_, data_ + present_, requested, path_);
+    present_ += got;
+    if (got < requested || present_ == size_) {
+      // The end of the file, perhaps earlier than its size said when it was opened.
+      size_ = present_;
+      usable_ = present_;
+      ::close(fd_);
+      fd_ = -1;
+      return usable_;
+    }
+    const std::string_view fresh(data_ + usable_, present_ - usable_);
+    const std::size_t lastLineEnd = fresh.find_last_of('\n');
+    if (lastLineEnd != std::string_view::npos) {
+      usable_ += lastLineEnd + 1;
+      return usable_;
+    }
+    // A line longer than a step: read on until it ends.
+    wanted = std::min(size_, present_ + kStep);
+  }
+}
+
+void FileBytes::ReleaseBefore(std::size_t offset) {
+  // Only the large buffers are mapped, and they start on a huge-page boundary.
+  if (mapped_ == nullptr) return;
+  const std::size_t end = std::min(offset, usable_) / kHugePage * kHugePage;
+  if (end <= released_) return;
+  ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
+  released_ = end;
 }
 
 const char* FileKindName(unsigned mode) {
@@ -92,7 +135,7 @@ const char* FileKindName(unsigned mode) {
   }
 }
 
-FileBytes ReadWholeFile(const std::string& path, std::size_t limit) {
+FileBytes OpenFileBytes(const std::string& path, std::size_t limit) {
   auto refuseKind = [&](unsigned mode) {
     throw FileUnreadable(path + ": cannot read: it is " + FileKindName(mode) + ", not a file", 0);
   };
@@ -102,7 +145,7 @@ FileBytes ReadWholeFile(const std::string& path, std::size_t limit) {
   if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) refuseKind(info.st_mode);
 
   // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever if none comes.
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (file.get() < 0) {
     const int error = errno;
     throw FileUnreadable(path + ": cannot open: " + std::strerror(error), error);
@@ -120,7 +163,16 @@ FileBytes ReadWholeFile(const std::string& path, std::size_t limit) {
 
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
   FileBytes bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
-  bytes.size_ = ReadInto(file.get(), bytes.data_, bytes.capacity_, path);
+  bytes.size_ = bytes.capacity_;
+  bytes.path_ = path;
+  bytes.fd_ = file.release();
+  if (bytes.size_ == 0) bytes.LoadLines(0);  // nothing to read: closes the file
+  return bytes;
+}
+
+FileBytes ReadWholeFile(const std::string& path, std::size_t limit) {
+  FileBytes bytes = OpenFileBytes(path, limit);
+  bytes.LoadLines(std::numeric_limits<std::size_t>::max());
   return bytes;
 }
 
