@@ -15,6 +15,8 @@
 #include "InputHandling.h"
 #include "NumberText.h"
 #include "PeakList.h"
+#include "PeakSearch.h"
+#include "PeakTable.h"
 #include "PickDriver.h"
 #include "PovrayOutput.h"
 #include "ReadAndSaveDensity.h"
@@ -62,6 +64,8 @@ frmMain::frmMain(std::string forcedStereoMode, std::string programFolder, Common
   }
   dialogs_ = dialogs;
   messages_ = messages;
+  ownPeakSearchAsk_ = std::make_unique<QtPeakSearchAsk>(this);
+  peakSearchAsk_ = ownPeakSearchAsk_.get();
   progress_ = std::make_unique<frmProgressBar>();
   BuildMenus();
   statusBar()->setSizeGripEnabled(false);
@@ -82,9 +86,20 @@ void frmMain::BuildMenus() {
   mnuFile->addAction("&Exit", [this] { mnuFileExit_Click(); });
   QMenu* mnuEdit = menuBar()->addMenu("&Edit");
   mnuEdit->addAction("&Clear Peaks", [this] { mnuEditClearPeaks_Click(); });
+  mnuEdit->addSeparator();
+  QAction* undo = mnuEdit->addAction("&Undo", [this] { mnuEditUndo_Click(); });
+  undo->setShortcut(QKeySequence::Undo);
+  undo->setShortcutContext(Qt::ApplicationShortcut);  // also while the 3D view has the focus
+  mnuEdit->addAction("&Find peaks...", [this] { mnuEditFindPeaks_Click(); });
+  snapAction_ = mnuEdit->addAction("S&nap to maximum");
+  snapAction_->setCheckable(true);
+  connect(snapAction_, &QAction::toggled, this,
+          [this](bool on) { mnuEditSnapToMaximum_Click(on); });
   QMenu* mnuControl = menuBar()->addMenu("&View");
   mnuControl->addAction("&Show Control Panel", [this] { mnuViewShow_Control_Panel_Click(); });
   mnuControl->addAction("&Background Color", [this] { mnuViewBackgroundColor_Click(); });
+  mnuControl->addSeparator();
+  mnuControl->addAction("&Peak list", [this] { mnuViewPeakList_Click(); });
   QMenu* mnuHelp = menuBar()->addMenu("&Help");
   mnuHelp->addAction("&Help", [this] { mnuHelpHelp_Click(); });
   mnuHelp->addAction("&About", [this] { mnuHelpAbout_Click(); });
@@ -227,6 +242,7 @@ void frmMain::InitViewer() {
   state_.peaks.count = 0;
   state_.presets = ReadLayerPresets(state_.programFolder);
   state_.display.SceneListValid = 0;
+  RefreshPeakList();
   // A fresh panel, built from the current values.
   if (panel_) {
     panel_->hide();
@@ -379,6 +395,7 @@ bool frmMain::Form_Unload() {
   if (panel_) panel_->close();
   if (help_) help_->close();
   if (about_) about_->close();
+  if (peakList_) peakList_->close();
   progress_->hide();
   return true;
 }
@@ -447,6 +464,7 @@ void frmMain::mnuFileExit_Click() { close(); }
 void frmMain::mnuEditClearPeaks_Click() {
   ClearPeaks(state_.peaks);
   state_.display.SceneListValid = 0;
+  RefreshPeakList();
   Form_Paint();
 }
 
@@ -506,8 +524,12 @@ void frmMain::PickAt(float x, float y) {
   if (!view_ || !view_->MakeCurrent()) return;
   const PickScene scene{state_.map.header, state_.triangles, state_.layers, state_.view,
                         state_.aspect};
-  ::rvx::PickAt(x, y, scene, state_.display, state_.marker, state_.peaks, *messages_,
-                [this] { Form_Paint(); });
+  std::function<Vec3(const Vec3&)> snap;
+  if (snapToMaximum_) snap = [this](const Vec3& p) { return SnapToMaximum(p); };
+  const PickOutcome outcome = ::rvx::PickAt(
+      x, y, scene, state_.display, state_.marker, state_.peaks, *messages_,
+      [this] { Form_Paint(); }, snap);
+  if (outcome != PickOutcome::NothingFound) RefreshPeakList();
 }
 
 }  // namespace rvx

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GlView.h"
+#include "PeakWindows.h"
 #include "QtDialogs.h"
 #include "RenderPass.h"
 #include "Scene.h"
@@ -24,7 +25,10 @@ class frmAbout;
 class frmHelp;
 class frmProgressBar;
 
-class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost {
+class frmMain : public QMainWindow,
+                public GlViewEvents,
+                public ControlPanelHost,
+                public PeakListHost {
  public:
   // dialogs and messages default to the Qt ones; tests pass scripted doubles.
   frmMain(std::string forcedStereoMode, std::string programFolder, CommonDialog* dialogs = nullptr,
@@ -63,6 +67,16 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void mnuViewBackgroundColor_Click();
   void mnuHelpHelp_Click();
   void mnuHelpAbout_Click();
+  // Peak editing and search beyond picking.
+  void mnuEditUndo_Click();
+  void mnuEditFindPeaks_Click();
+  void mnuEditSnapToMaximum_Click(bool on);
+  void mnuViewPeakList_Click();
+
+  // The Find peaks question; tests replace the Qt one.
+  void SetPeakSearchAsk(PeakSearchAsk* ask) { peakSearchAsk_ = ask; }
+  frmPeakList* peakListWindow() const { return peakList_; }
+  bool snapToMaximum() const { return snapToMaximum_; }
 
   ViewerState& state() { return state_; }
   GlView* view() const { return view_; }
@@ -89,6 +103,10 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void PanelRepaint() override { Form_Paint(); }
   void PanelSetView(const std::string& direction) override { SetView(direction); }
 
+  // PeakListHost
+  void PeakListSelected(int index) override;
+  void PeakListDelete(int index) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Keys typed while the window itself, not the view, has the focus drive the view all the same.
@@ -102,6 +120,12 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   void EnsureControlPanel();
   void ApplyInputResult(int actions);
   void PickAt(float x, float y);
+  // After any change of the peak list: the scene is rebuilt and the peak list window follows.
+  void PeaksChanged();
+  void RefreshPeakList();
+  // The nearest density maximum within reach of a picked point, or the point itself; the status
+  // bar says which.
+  Vec3 SnapToMaximum(const Vec3& picked);
   // While an extraction runs the progress window lets events through: paints wait and a close
   // request is deferred until it ends.
   void BeginExtraction();
@@ -126,6 +150,13 @@ class frmMain : public QMainWindow, public GlViewEvents, public ControlPanelHost
   QPointer<frmAbout> about_;
   QPointer<frmHelp> help_;
   std::unique_ptr<frmProgressBar> progress_;
+
+  QPointer<frmPeakList> peakList_;
+  QAction* snapAction_ = nullptr;
+  bool snapToMaximum_ = false;  // kept until the program ends, through new maps
+  std::unique_ptr<QtPeakSearchAsk> ownPeakSearchAsk_;
+  PeakSearchAsk* peakSearchAsk_ = nullptr;
+  PeakSearchRequest lastPeakSearch_;
 };
 
 }  // namespace rvx

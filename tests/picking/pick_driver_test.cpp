@@ -1,6 +1,7 @@
 // The right-click pick: marker, beep, question and peak list, in order, under a real context.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,14 +44,17 @@ struct PickWorld {
   }
 
   // Records what each repaint would show, then marks the scene list recorded, as a paint does.
-  PickOutcome Pick(const Point& target) {
+  PickOutcome Pick(const Point& target, const std::function<Vec3(const Vec3&)>& adjust = {}) {
     const auto pointer = PointerAt(target, view, GlTest::kSize, GlTest::kSize);
     const PickScene scene{header, triangles, layers, view, {}};
-    return PickAt(pointer[0], pointer[1], scene, display, marker, peaks, sink, [this] {
-      sink.calls.push_back("Repaint:marker=" + std::to_string(display.ShowMarker) +
-                           ",valid=" + std::to_string(display.SceneListValid));
-      display.SceneListValid = 1;
-    });
+    return PickAt(
+        pointer[0], pointer[1], scene, display, marker, peaks, sink,
+        [this] {
+          sink.calls.push_back("Repaint:marker=" + std::to_string(display.ShowMarker) +
+                               ",valid=" + std::to_string(display.SceneListValid));
+          display.SceneListValid = 1;
+        },
+        adjust);
   }
 };
 
@@ -112,6 +116,26 @@ TEST_F(PickDriverTest, TwoDimensionalModePicksOnTheContourPlane) {
   EXPECT_FLOAT_EQ(world.peaks.positions[0].x, 0.25f);
   EXPECT_FLOAT_EQ(world.peaks.positions[0].y, -0.75f);
   EXPECT_FLOAT_EQ(world.peaks.positions[0].z, 1.0f);
+}
+
+TEST_F(PickDriverTest, AnAdjustedPointIsTheOneMarkedAskedAboutAndAdded) {
+  PickWorld world;
+  world.sink.answer = true;
+  std::vector<Vec3> seen;
+  auto snap = [&](const Vec3& p) {
+    seen.push_back(p);
+    return Vec3{p.x + 0.25f, p.y, p.z - 0.5f};
+  };
+  EXPECT_EQ(world.Pick({1.0, 0.8, 0.0}, snap), PickOutcome::Added);
+  EXPECT_EQ(world.sink.calls, kFoundSequence);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FLOAT_EQ(seen[0].x, 1.0f);  // the picked point, as without the hook
+  EXPECT_FLOAT_EQ(world.marker.x, 1.25f);
+  EXPECT_FLOAT_EQ(world.peaks.positions[0].x, 1.25f);
+  EXPECT_FLOAT_EQ(world.peaks.positions[0].z, seen[0].z - 0.5f);
+  // Nothing found: the hook is not asked.
+  EXPECT_EQ(world.Pick({5.0, 5.0, 0.0}, snap), PickOutcome::NothingFound);
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 struct QuietCase {

@@ -20,6 +20,8 @@ struct InfoContext {
   double loadMilliseconds = 0.0;
   std::optional<std::array<float, 3>> levels;  // --levels: replaces the default layer levels
   int repeat = 1;                              // --repeat: extraction runs, medians reported
+  std::optional<int> peaks;                    // --peaks N: the N highest maxima
+  std::string threshold;                       // --threshold LEVEL or Ns; mean + 3 sigma if empty
 };
 
 // Prints one `key: value` line per call, numbers in the plain text-box form.
@@ -44,5 +46,10 @@ void MapReport(const InfoContext& context, InfoPrinter& out);
 // level_1..3, triangles_1..3, segments_1..3, bonds, extract_ms_1..3, contour_ms: the layers at
 // their default (or given) levels, extracted as the viewer extracts them.
 void ExtractionReport(const InfoContext& context, InfoPrinter& out);
+
+// With --peaks N: `peaks: K`, then `peak_i: fx fy fz height` for the K <= N highest refined maxima
+// at or above the threshold, highest first, in the peak file's fractional coordinates; no atom is
+// left out.
+void PeakReport(const InfoContext& context, InfoPrinter& out);
 
 }  // namespace rvx::info

@@ -22,7 +22,8 @@ std::string ProgramFolder(const char* argv0) {
 }
 
 int Usage() {
-  std::cerr << "usage: rvxinfo [--levels L1,L2,L3] [--repeat N] MAP\n";
+  std::cerr << "usage: rvxinfo [--levels L1,L2,L3] [--repeat N] [--peaks N [--threshold LEVEL|Ns]] "
+               "MAP\n";
   return 2;
 }
 
@@ -48,6 +49,8 @@ std::optional<std::array<float, 3>> ParseLevels(const std::string& text) {
 int main(int argc, char** argv) {
   std::optional<std::array<float, 3>> levels;
   int repeat = 1;
+  std::optional<int> peaks;
+  std::string threshold;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -57,13 +60,21 @@ int main(int argc, char** argv) {
     } else if (arg == "--repeat" && i + 1 < argc) {
       repeat = std::atoi(argv[++i]);
       if (repeat < 1) return Usage();
+    } else if (arg == "--peaks" && i + 1 < argc) {
+      const std::string count = argv[++i];
+      int n = 0;
+      const auto [ptr, error] = std::from_chars(count.data(), count.data() + count.size(), n);
+      if (error != std::errc() || ptr != count.data() + count.size() || n < 0) return Usage();
+      peaks = n;
+    } else if (arg == "--threshold" && i + 1 < argc) {
+      threshold = argv[++i];
     } else if (path.empty()) {
       path = arg;
     } else {
       return Usage();
     }
   }
-  if (path.empty()) return Usage();
+  if (path.empty() || (!threshold.empty() && !peaks)) return Usage();
   const std::optional<rvx::MapFormat> format = rvx::MapFormatForPath(path);
   if (!format) {
     std::cerr << "Strange file extension !!!\n"
@@ -82,8 +93,8 @@ int main(int argc, char** argv) {
   const std::chrono::duration<double, std::milli> elapsed =
       std::chrono::steady_clock::now() - start;
 
-  const rvx::info::InfoContext context{map,    path,  ProgramFolder(argv[0]), elapsed.count(),
-                                       levels, repeat};
+  const rvx::info::InfoContext context{
+      map, path, ProgramFolder(argv[0]), elapsed.count(), levels, repeat, peaks, threshold};
   rvx::info::InfoPrinter out(std::cout);
   rvx::info::MapReport(context, out);
   out.Number("load_ms", static_cast<float>(context.loadMilliseconds));
@@ -92,6 +103,7 @@ int main(int argc, char** argv) {
   // listed here; each prints its own group of lines after the map's.
   const rvx::info::Report kFurtherReports[] = {
       rvx::info::ExtractionReport,
+      rvx::info::PeakReport,
   };
   for (const rvx::info::Report report : kFurtherReports) {
     if (report == nullptr) continue;

@@ -8,7 +8,8 @@
 namespace rvx {
 
 PickOutcome PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
-                   PeakList& peaks, MessageSink& messages, const std::function<void()>& repaint) {
+                   PeakList& peaks, MessageSink& messages, const std::function<void()>& repaint,
+                   const std::function<Vec3(const Vec3&)>& adjust) {
   Vec3 picked;
   bool found = false;
   if (display.PickingMode == "2D") {
@@ -22,7 +23,7 @@ PickOutcome PickAt(float x, float y, const PickScene& scene, DisplaySettings& di
   }
   if (!found) return PickOutcome::NothingFound;
 
-  marker = picked;
+  marker = adjust ? adjust(picked) : picked;
   display.SceneListValid = 0;
   display.ShowMarker = true;
   repaint();

@@ -32,7 +32,10 @@ enum class PickOutcome {
 // and the marker shown, repaint, beep, repaint, "Add this peak to pek list?" (Yes adds the point
 // under the peak list's capacity rule), then the marker is hidden, the list invalidated again
 // and repaint. Nothing found: no repaint, beep or question.
+// adjust, when given, may move the found point (snapping it to the density maximum) before the
+// marker is set, so the marker and the question show the point that would join the list.
 PickOutcome PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
-                   PeakList& peaks, MessageSink& messages, const std::function<void()>& repaint);
+                   PeakList& peaks, MessageSink& messages, const std::function<void()>& repaint,
+                   const std::function<Vec3(const Vec3&)>& adjust = {});
 
 }  // namespace rvx
