@@ -82,6 +82,35 @@ TEST(MapReaders, GridsSpanningSeveralSectionBlocksArePlacedExactly) {
   }
 }
 
+// Sections wider than the text readers' staging buffer are placed one at a time.
+TEST(MapReaders, WideTextSectionsArePlacedOneAtATime) {
+  mapwriter::MapDescription wide;
+  wide.title = "wide";
+  wide.nx = 1100;
+  wide.ny = 960;  // 4.2 MB of floats per section
+  wide.nz = 2;
+  wide.fill(0.0f);
+  auto value = [](int i, int j, int k) {
+    return static_cast<float>(i % 7 + 10 * (j % 9) + 100 * k);
+  };
+  for (int k = 1; k <= wide.nz; ++k)
+    for (int j = 1; j <= wide.ny; ++j)
+      for (int i = 1; i <= wide.nx; ++i) wide.at(i, j, k) = value(i, j, k);
+  wide.axes = {{{0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}}};
+  wide.boxCentre = {1.0f, 1.0f, 1.0f};
+  wide.boxEdges = {1099.0f, 959.0f, 1.0f};
+  for (MapFormat format : {MapFormat::Fou, MapFormat::Grd}) {
+    SCOPED_TRACE(MapFormatName(format));
+    const ZezMap map = ReadAs(WriteAs(wide, format), format);
+    for (int i = 0; i <= wide.nx; ++i)
+      for (int j = 0; j <= wide.ny; ++j)
+        for (int k = 0; k <= wide.nz; ++k) {
+          const float expected = (i == 0 || j == 0 || k == 0) ? 0.0f : value(i, j, k);
+          ASSERT_EQ(map.grid.at(i, j, k), expected) << i << "," << j << "," << k;
+        }
+  }
+}
+
 TEST(MapReaders, FirstOffenderInFileOrderDecidesInsideABlock) {
   // In section 50, (2, 5) comes before (3, 1) in .mt1 and .fou (x outer, y inner), but after
   // it in .grd (y outer, x inner).
