@@ -32,9 +32,9 @@ ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName);
 // The reader for the format.
 ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapFormat format);
 
-// Reads the whole file in one go and runs the reader for the format; the memory of the text
-// already parsed is given back as the reader goes, so that a text map costs little more than
-// its grid. Throws RvxError "<path>: cannot open: <reason>" when the file cannot be opened or
+// Reads the file and runs the reader for the format. A .mt1 file is read in one go; a text map
+// is read in steps as the reader goes, and the memory of the text already parsed is given back,
+// so that it costs little more than its grid. Throws RvxError "<path>: cannot open: <reason>" when the file cannot be opened or
 // read, and "<path>: cannot read: it is a folder, not a file" (a named pipe, a device ...) for
 // anything but a regular file.
 ZezMap ReadMapFile(const std::string& path, MapFormat format);
