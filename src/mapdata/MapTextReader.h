@@ -59,8 +59,8 @@ class TextReader {
   }
 
   float Real() {
-    SkipBlanks();
-    if (AtEnd()) Fail("file ends where a number was expected");
+    SkipBlanks();  // reads more in when it reaches the end of what is present
+    if (p_ == end_) Fail("file ends where a number was expected");
     const char* start = p_;
     const char* digits = *p_ == '+' ? p_ + 1 : p_;  // from_chars takes no plus sign
     float value = 0.0f;
@@ -78,7 +78,7 @@ class TextReader {
   // A whole number; a real with no fraction ("43.0") is taken as well.
   std::int64_t Count() {
     SkipBlanks();
-    if (AtEnd()) Fail("file ends where a count was expected");
+    if (p_ == end_) Fail("file ends where a count was expected");
     const char* start = p_;
     const char* digits = *p_ == '+' ? p_ + 1 : p_;
     std::int64_t value = 0;
@@ -123,9 +123,14 @@ class TextReader {
     return p_ != end_;
   }
   void SkipBlanks() {
-    do {
+    while (p_ != end_ && IsBlank(*p_)) ++p_;
+    if (p_ == end_) [[unlikely]]
+      SkipBlanksReadingMore();
+  }
+  [[gnu::noinline]] void SkipBlanksReadingMore() {
+    while (p_ == end_ && ReadMore()) {
       while (p_ != end_ && IsBlank(*p_)) ++p_;
-    } while (p_ == end_ && ReadMore());
+    }
   }
   void ConsumeLineEnd() {
     if (*p_ == '\r' && p_ + 1 != end_ && p_[1] == '\n') ++p_;
