@@ -665,16 +665,16 @@ ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapF
 
 ZezMap ReadMapFile(const std::string& path, MapFormat format) {
   FileBytes file = OpenFileBytes(path);
-  if (format == MapFormat::Mt1) {
-    file.LoadLines(file.view().size());
-    return ReadMapBytes(file.view(), path, format);
+  if (format == MapFormat::Fou || format == MapFormat::Grd) {
+    // Text is read in as the reader goes and given back behind it: the grid, not the file, is
+    // what a large text map costs.
+    TextReader in(file, path);
+    ZezMap map = format == MapFormat::Fou ? ReadFouText(in) : ReadGrdText(in);
+    map.stats = ComputeMapStatistics(map.grid);
+    return map;
   }
-  // Text is read in as the reader goes and given back behind it: the grid, not the file, is
-  // what a large text map costs.
-  TextReader in(file, path);
-  ZezMap map = format == MapFormat::Fou ? ReadFouText(in) : ReadGrdText(in);
-  map.stats = ComputeMapStatistics(map.grid);
-  return map;
+  file.LoadLines(file.view().size());
+  return ReadMapBytes(file.view(), path, format);
 }
 
 std::optional<MapFormat> MapFormatForPath(const std::string& path) {
