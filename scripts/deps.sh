@@ -6,7 +6,7 @@ rvx_install_deps() {
     g++ cmake make pkg-config
     qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins
     libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-    libgtest-dev
+    libgtest-dev gemmi-dev
     xvfb xauth
     "$@"
   )

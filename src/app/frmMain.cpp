@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "AuxWindows.h"
+#include "Ccp4Map.h"
 #include "GLinicializace.h"
 #include "GenerateFields.h"
 #include "GlReadback.h"
@@ -18,6 +19,7 @@
 #include "PeakSearch.h"
 #include "PeakTable.h"
 #include "PickDriver.h"
+#include "PngImage.h"
 #include "PovrayOutput.h"
 #include "ReadAndSaveDensity.h"
 #include "RvxError.h"
@@ -30,8 +32,10 @@
 namespace rvx {
 namespace {
 
+// The ZEZ filter comes first, as it always has; CCP4/MRC maps have a filter of their own.
 const char* const kMapFilter =
-    "ZEZ map files (*.mt1,*.fou,*.grd)|*.mt1;*.fou;*.grd|All files (*.*)|*.*";
+    "ZEZ map files (*.mt1,*.fou,*.grd)|*.mt1;*.fou;*.grd|All files (*.*)|*.*"
+    "|CCP4/MRC maps (*.ccp4,*.map,*.mrc)|*.ccp4;*.map;*.mrc";
 
 QSurfaceFormat ToQtFormat(const SurfaceRequest& request) {
   QSurfaceFormat format;
@@ -84,6 +88,8 @@ void frmMain::BuildMenus() {
   mnuFile->addAction("Save &POVRAY file", [this] { mnuSavePovrayFile_Click(); });
   mnuFile->addAction("Save &image", [this] { mnuFile_Save_image_Click(); });
   mnuFile->addAction("&Exit", [this] { mnuFileExit_Click(); });
+  mnuFile->addSeparator();
+  mnuFile->addAction("Export map as &CCP4", [this] { mnuFile_Export_CCP4_map_Click(); });
   QMenu* mnuEdit = menuBar()->addMenu("&Edit");
   mnuEdit->addAction("&Clear Peaks", [this] { mnuEditClearPeaks_Click(); });
   mnuEdit->addSeparator();
@@ -226,7 +232,8 @@ bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
   state_.display = display;
   state_.triangles = std::move(triangles);
   state_.segments = std::move(segments);
-  setWindowTitle(QString::fromStdString("Visualized file: " + path));
+  const std::string note = state_.map.gridNote.empty() ? "" : " (" + state_.map.gridNote + ")";
+  setWindowTitle(QString::fromStdString("Visualized file: " + path + note));
   return true;
 }
 
@@ -442,7 +449,7 @@ void frmMain::mnuFile_Save_image_Click() {
   const int width = view_ ? view_->pixelWidth() : 0;
   const int height = view_ ? view_->pixelHeight() : 0;
   dialogs_->FileName = "ZEZ_picture.tga";
-  dialogs_->Filter = "TGA pictures (*.tga)|*.tga";
+  dialogs_->Filter = std::string("TGA pictures (*.tga)|*.tga|") + kPngFilter;
   if (!dialogs_->ShowSave()) return;
   if (!view_ || !view_->MakeCurrent()) return;
   // What a swap leaves in the back buffer is undefined, so the frame is drawn again, not shown,
@@ -453,7 +460,22 @@ void frmMain::mnuFile_Save_image_Click() {
               glWarnings_, {});
   glReadBuffer(GL_BACK);
   try {
-    WriteTgaImage(dialogs_->FileName, width, height, ReadFramePixels(width, height));
+    if (IsPngPath(dialogs_->FileName)) {
+      WritePngImage(dialogs_->FileName, width, height, ReadFramePixels(width, height));
+    } else {
+      WriteTgaImage(dialogs_->FileName, width, height, ReadFramePixels(width, height));
+    }
+  } catch (const RvxError& error) {
+    messages_->Message(error.what());
+  }
+}
+
+void frmMain::mnuFile_Export_CCP4_map_Click() {
+  dialogs_->FileName = "Rvx_map.ccp4";
+  dialogs_->Filter = "CCP4 maps (*.ccp4)|*.ccp4|All files (*.*)|*.*";
+  if (!dialogs_->ShowSave()) return;
+  try {
+    WriteCcp4Map(dialogs_->FileName, state_.map);
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }

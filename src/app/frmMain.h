@@ -61,6 +61,8 @@ class frmMain : public QMainWindow,
   void mnuFile_Save_peak_list_Click();
   void mnuSavePovrayFile_Click();
   void mnuFile_Save_image_Click();
+  // Writes the current grid as an orthogonal-cell P1 CCP4 map, for other viewers.
+  void mnuFile_Export_CCP4_map_Click();
   void mnuFileExit_Click();
   void mnuEditClearPeaks_Click();
   void mnuViewShow_Control_Panel_Click();

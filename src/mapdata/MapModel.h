@@ -133,7 +133,7 @@ struct AtomList {
   Vec3 position(std::size_t a) const { return {AtomData[a][0], AtomData[a][1], AtomData[a][2]}; }
 };
 
-enum class MapFormat { Mt1, Fou, Grd };
+enum class MapFormat { Mt1, Fou, Grd, Ccp4 };
 
 // The density's mean and its rms deviation from the mean (sigma) over the map points, set by the
 // map readers (see MapStatistics.h).
@@ -150,6 +150,9 @@ struct ZezMap {
   UnitCell cell;
   AtomList atoms;
   MapStatistics stats;
+  // How the grid was derived from the file when it is not the file's own grid (empty otherwise),
+  // e.g. "resampled from a non-orthogonal cell onto a Cartesian grid".
+  std::string gridNote;
 };
 
 // One isosurface layer; layers are numbered 1..3 and stored at index number-1.

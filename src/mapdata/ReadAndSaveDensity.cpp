@@ -19,6 +19,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "Ccp4Map.h"
 #include "CellGeometry.h"
 #include "MapStatistics.h"
 #include "MapTextReader.h"
@@ -656,6 +657,9 @@ ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapF
     case MapFormat::Grd:
       map = ReadMapGrd(bytes, displayName);
       break;
+    case MapFormat::Ccp4:
+      map = ReadMapCcp4(bytes, displayName);
+      break;
     default:
       throw RvxError(displayName + ": unknown map format");
   }
@@ -683,6 +687,12 @@ std::optional<MapFormat> MapFormatForPath(const std::string& path) {
   if (tail == "mt1" || tail == "MT1") return MapFormat::Mt1;
   if (tail == "fou" || tail == "FOU") return MapFormat::Fou;
   if (tail == "grd" || tail == "GRD") return MapFormat::Grd;
+  // CCP4/MRC maps, by their whole extension, in small or capital letters.
+  for (const char* extension : {".ccp4", ".CCP4", ".map", ".MAP", ".mrc", ".MRC"}) {
+    const std::string_view e(extension);
+    if (path.size() > e.size() && std::string_view(path).substr(path.size() - e.size()) == e)
+      return MapFormat::Ccp4;
+  }
   return std::nullopt;
 }
 
@@ -694,6 +704,8 @@ const char* MapFormatName(MapFormat format) {
       return "fou";
     case MapFormat::Grd:
       return "grd";
+    case MapFormat::Ccp4:
+      return "ccp4";
   }
   return "?";
 }

@@ -29,7 +29,8 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName);
 ZezMap ReadMapFou(std::string_view bytes, const std::string& displayName);
 ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName);
 
-// The reader for the format.
+// The reader for the format (CCP4/MRC maps: ReadMapCcp4 in Ccp4Map.h), then the map's mean and
+// sigma.
 ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapFormat format);
 
 // Reads the file and runs the reader for the format. A .mt1 file is read in one go; a text map
@@ -40,11 +41,12 @@ ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapF
 ZezMap ReadMapFile(const std::string& path, MapFormat format);
 
 // The format named by the path's last three characters, compared exactly: "mt1" or "MT1",
-// "fou" or "FOU", "grd" or "GRD". Anything else (mixed case, a trailing blank, a path shorter
-// than three characters) has no format.
+// "fou" or "FOU", "grd" or "GRD"; and CCP4/MRC maps by the whole extension ".ccp4", ".map" or
+// ".mrc", all small or all capital letters. Anything else (mixed case, a trailing blank, a path
+// shorter than three characters) has no format.
 std::optional<MapFormat> MapFormatForPath(const std::string& path);
 
-// Short lower-case name of the format: "mt1", "fou" or "grd".
+// Short lower-case name of the format: "mt1", "fou", "grd" or "ccp4".
 const char* MapFormatName(MapFormat format);
 
 }  // namespace rvx

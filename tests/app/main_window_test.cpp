@@ -80,7 +80,8 @@ TEST(MainWindow, OpenDialogAskedWithItsFilterWhenNoPathIsGiven) {
   ASSERT_TRUE(h.window->StartUp(""));
   ASSERT_EQ(h.dialogs.calls.size(), 1u);
   EXPECT_EQ(h.dialogs.calls[0],
-            "Open|ZEZ map files (*.mt1,*.fou,*.grd)|*.mt1;*.fou;*.grd|All files (*.*)|*.*");
+            "Open|ZEZ map files (*.mt1,*.fou,*.grd)|*.mt1;*.fou;*.grd|All files (*.*)|*.*"
+            "|CCP4/MRC maps (*.ccp4,*.map,*.mrc)|*.ccp4;*.map;*.mrc");
   EXPECT_EQ(h.window->windowTitle().toStdString(), "Visualized file: " + kSucrose);
 }
 
@@ -371,7 +372,8 @@ TEST(MainWindowFiles, SaveImageWritesTheViewAndSavePeaksWritesTheList) {
   for (std::size_t i = 18; i < bytes.size(); ++i)
     bright += static_cast<unsigned char>(bytes[i]) > 60;
   EXPECT_GT(bright, 1000);
-  EXPECT_EQ(h.dialogs.calls.back(), "Save|ZEZ_picture.tga|TGA pictures (*.tga)|*.tga");
+  EXPECT_EQ(h.dialogs.calls.back(),
+            "Save|ZEZ_picture.tga|TGA pictures (*.tga)|*.tga|PNG pictures (*.png)|*.png");
 
   h.window->state().peaks.count = 1;
   h.window->state().peaks.positions[0] = h.window->state().map.cell.CellCorners[0];

@@ -20,7 +20,17 @@ TEST(MapFiles, FormatFollowsTheLastThreeCharactersExactly) {
       {"X.FOU", MapFormat::Fou},        {"g.grd", MapFormat::Grd}, {"G.GRD", MapFormat::Grd},
       {"dir.d/mapgrd", MapFormat::Grd}, {"fou", MapFormat::Fou},   {"a.Fou", std::nullopt},
       {"a.mT1", std::nullopt},          {"a.fou ", std::nullopt},  {"\"a.fou\"", std::nullopt},
-      {"a.map", std::nullopt},          {"ou", std::nullopt},      {"", std::nullopt}};
+      {"a.Map", std::nullopt},          {"ou", std::nullopt},      {"", std::nullopt}};
+  for (const auto& [path, format] : cases) EXPECT_EQ(MapFormatForPath(path), format) << path;
+}
+
+// CCP4/MRC maps go by their whole extension, all small or all capital letters.
+TEST(MapFiles, Ccp4MapsFollowTheirWholeExtension) {
+  const std::pair<std::string, std::optional<MapFormat>> cases[] = {
+      {"a.ccp4", MapFormat::Ccp4}, {"A.CCP4", MapFormat::Ccp4},    {"a.map", MapFormat::Ccp4},
+      {"A.MAP", MapFormat::Ccp4},  {"d.x/a.mrc", MapFormat::Ccp4}, {"a.MRC", MapFormat::Ccp4},
+      {"a.Mrc", std::nullopt},     {"amap", std::nullopt},         {"a.mrc ", std::nullopt},
+      {"a.cp4", std::nullopt},     {".map", std::nullopt}};
   for (const auto& [path, format] : cases) EXPECT_EQ(MapFormatForPath(path), format) << path;
 }
 

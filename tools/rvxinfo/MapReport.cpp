@@ -22,6 +22,7 @@ void MapReport(const InfoContext& context, InfoPrinter& out) {
   out.Number("mean", static_cast<float>(map.stats.mean));
   out.Number("rms", static_cast<float>(map.stats.rms));
   out.Count("atoms", map.atoms.AtomCount());
+  if (!map.gridNote.empty()) out.Text("grid_note", map.gridNote.c_str());
   for (std::size_t k = 0; k < map.cell.CellCorners.size(); ++k) {
     const Vec3& c = map.cell.CellCorners[k];
     out.Numbers("cell_corner_" + std::to_string(k + 1), {c.x, c.y, c.z});
