@@ -21,6 +21,7 @@ seed_files() {
     map_mt1) ls "$root"/examples/*.mt1 "$root"/tests/data/*.mt1 "$here"/seeds/*.mt1 ;;
     map_fou) ls "$root"/examples/*.fou "$root"/tests/data/*.fou "$here"/seeds/*.fou ;;
     map_grd) ls "$root"/examples/*.grd "$root"/tests/data/*.grd "$here"/seeds/*.grd ;;
+    map_ccp4) ls "$here"/seeds/*.ccp4 ;;
     cell_table) echo "$root/data/cell_table.dat" ;;
     atom_parameters) echo "$root/data/atompar2.txt" ;;
     layer_presets) echo "$root/data/layer_limit_presets.txt" ;;
@@ -28,7 +29,7 @@ seed_files() {
 }
 
 status=0
-for name in map_mt1 map_fou map_grd cell_table atom_parameters layer_presets; do
+for name in map_mt1 map_fou map_grd map_ccp4 cell_table atom_parameters layer_presets; do
   target="$build/fuzz/${name}_fuzz"
   corpus="$build/fuzz/corpus/$name"
   seeds="$build/fuzz/seeds/$name"
