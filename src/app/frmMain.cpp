@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QSurfaceFormat>
+#include <algorithm>
 #include <cstdio>
 
 #include "AuxWindows.h"
@@ -25,8 +26,11 @@
 #include "RvxError.h"
 #include "SaveOpenGLImage.h"
 #include "StartupRequest.h"
+#include "StatusTexts.h"
 #include "SurfaceRequest.h"
 #include "TrackballPort.h"
+#include "ViewFit.h"
+#include "WindowPlacement.h"
 #include "frmControlPanel.h"
 
 namespace rvx {
@@ -51,6 +55,26 @@ QSurfaceFormat ToQtFormat(const SurfaceRequest& request) {
   format.setStereo(request.stereo);
   return format;
 }
+
+// Live levels report a layer cut at the budget in the status bar: a message box at every move
+// of a scroll bar would stop the drag. Everything else goes to the real sink.
+class StatusBarSink final : public MessageSink {
+ public:
+  StatusBarSink(frmMain& window, MessageSink& sink) : window_(window), sink_(sink) {}
+  void Message(const std::string& text) override {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    window_.ShowStatus(line);
+  }
+  bool AskYesNo(const std::string& text) override { return sink_.AskYesNo(text); }
+  void Beep() override { sink_.Beep(); }
+  void FatalBox(const std::string& message) override { sink_.FatalBox(message); }
+  void EndProcess(int code) override { sink_.EndProcess(code); }
+
+ private:
+  frmMain& window_;
+  MessageSink& sink_;
+};
 
 }  // namespace
 
@@ -105,6 +129,8 @@ void frmMain::BuildMenus() {
   mnuControl->addAction("&Show Control Panel", [this] { mnuViewShow_Control_Panel_Click(); });
   mnuControl->addAction("&Background Color", [this] { mnuViewBackgroundColor_Click(); });
   mnuControl->addSeparator();
+  // The key is shown, not bound: "f" reaches the view like every other key.
+  mnuControl->addAction("&Fit map in view\tF", [this] { mnuViewFitMap_Click(); });
   mnuControl->addAction("&Peak list", [this] { mnuViewPeakList_Click(); });
   QMenu* mnuHelp = menuBar()->addMenu("&Help");
   mnuHelp->addAction("&Help", [this] { mnuHelpHelp_Click(); });
@@ -216,11 +242,12 @@ bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
   }
   TriangleStore triangles;
   SegmentStore segments;
+  std::array<bool, 3> cut{};
   try {
     // Extracts into new stores; a close request waits until the new map is in place.
     BeginExtraction();
-    ::rvx::GenerateFields(map, layers, display, state_.cellTables, state_.programFolder, triangles,
-                          segments, *progress_, *messages_);
+    cut = ::rvx::GenerateFields(map, layers, display, state_.cellTables, state_.programFolder,
+                                triangles, segments, *progress_, *messages_);
     EndExtraction();
   } catch (const RvxError& error) {
     EndExtraction();
@@ -232,6 +259,7 @@ bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
   state_.display = display;
   state_.triangles = std::move(triangles);
   state_.segments = std::move(segments);
+  state_.layersCut = cut;
   const std::string note = state_.map.gridNote.empty() ? "" : " (" + state_.map.gridNote + ")";
   setWindowTitle(QString::fromStdString("Visualized file: " + path + note));
   return true;
@@ -263,9 +291,10 @@ void frmMain::GenerateFields() {
   // filled then, so the view waits, and a close request is taken up afterwards.
   BeginExtraction();
   try {
-    ::rvx::GenerateFields(state_.map, state_.layers, state_.display, state_.cellTables,
-                          state_.programFolder, state_.triangles, state_.segments, *progress_,
-                          *messages_);
+    TakeCutLayers(::rvx::GenerateFields(state_.map, state_.layers, state_.display,
+                                        state_.cellTables, state_.programFolder, state_.triangles,
+                                        state_.segments, *progress_, *messages_),
+                  state_.layers);
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }
@@ -273,7 +302,57 @@ void frmMain::GenerateFields() {
   EndExtraction();
 }
 
-void frmMain::BeginExtraction() { extracting_ = true; }
+bool frmMain::PanelLiveLevels(const std::array<bool, 3>& layers) {
+  // The progress window of a running extraction lets timers through; this waits its turn.
+  if (extracting_) return false;
+  IsoLayers only = state_.layers;
+  for (std::size_t i = 0; i < 3; ++i) only[i].LayerVisible = only[i].LayerVisible && layers[i];
+  BeginExtraction();
+  // Quick enough to need no progress window, which would flash at every step.
+  SilentProgress quiet;
+  StatusBarSink status(*this, *messages_);
+  try {
+    TakeCutLayers(::rvx::GenerateFields(state_.map, only, state_.display, state_.cellTables,
+                                        state_.programFolder, state_.triangles, state_.segments,
+                                        quiet, status),
+                  only);
+  } catch (const RvxError& error) {
+    messages_->Message(error.what());
+  }
+  state_.display.SceneListValid = 0;
+  EndExtraction();
+  Form_Paint();
+  return true;
+}
+
+void frmMain::TakeCutLayers(const std::array<bool, 3>& cut, const IsoLayers& extracted) {
+  // A hidden layer was not extracted: its stored surface, and its mark, stay as they were.
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (extracted[i].LayerVisible) state_.layersCut[i] = cut[i];
+  }
+  if (panel_) panel_->MarkCutLayers(state_.layersCut);
+}
+
+void frmMain::BeginExtraction() {
+  extracting_ = true;
+  PlaceProgressWindow();
+}
+
+void frmMain::PlaceProgressWindow() {
+  // Over the middle of the view, below the menu bar; centred on the screen before the main
+  // window is shown.
+  const QRect area = AvailableAreaFor(isVisible() ? this : nullptr);
+  const QSize size = FrameSizeOf(progress_.get(), isVisible() ? this : nullptr);
+  QPoint wanted = area.center() - QPoint(size.width() / 2, size.height() / 2);
+  if (isVisible()) {
+    const QWidget* middle = centralWidget() ? centralWidget() : this;
+    const QPoint centre = middle->mapToGlobal(middle->rect().center());
+    const int belowMenus = menuBar()->mapToGlobal(QPoint(0, menuBar()->height())).y() + 8;
+    wanted =
+        QPoint(centre.x() - size.width() / 2, std::max(belowMenus, centre.y() - size.height() / 2));
+  }
+  progress_->move(ClampToArea(wanted, size, area));
+}
 
 void frmMain::EndExtraction() {
   extracting_ = false;
@@ -344,6 +423,10 @@ void frmMain::ApplyInputResult(int actions) {
     panel_->SetContourLayerText(state_.display.ContourLayer);
   }
   if (actions & kActionGenerateFields) GenerateFields();
+  if (actions & kActionFitView) {
+    mnuViewFitMap_Click();
+    actions &= ~kActionRepaint;  // the fit has repainted
+  }
   if (actions & kActionUnload) {
     close();
     return;
@@ -505,10 +588,16 @@ void frmMain::mnuViewBackgroundColor_Click() {
   Form_Paint();
 }
 
+void frmMain::mnuViewFitMap_Click() {
+  FitMapInView(state_.view, state_.map.header, state_.aspect, state_.StereoMode);
+  Form_Paint();
+}
+
 void frmMain::mnuHelpHelp_Click() {
   if (!help_) {
     help_ = new frmHelp(this, state_.programFolder);
     help_->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceOnScreen(help_, frameGeometry().topLeft() + QPoint(40, 40), this);
   }
   help_->show();
   help_->raise();
@@ -519,8 +608,12 @@ void frmMain::mnuHelpAbout_Click() {
     std::string driver;
     if (view_ && view_->MakeCurrent())
       driver = GetGLString(GL_VENDOR) + " " + GetGLString(GL_VERSION);
-    about_ = new frmAbout(this, driver, state_.StereoMode, VisibleTriangleCount());
+    about_ =
+        new frmAbout(this, driver, state_.StereoMode, VisibleTriangleCount(), state_.map.stats);
     about_->setAttribute(Qt::WA_DeleteOnClose);  // reopening computes the values afresh
+    const QSize size = FrameSizeOf(about_, this);
+    PlaceOnScreen(about_, frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2),
+                  this);
   }
   about_->show();
   about_->raise();
@@ -534,11 +627,14 @@ void frmMain::ShowControlPanel() {
 
 void frmMain::EnsureControlPanel() {
   if (!panel_) {
-    panel_ = new frmControlPanel(
-        *this, ControlPanelState{state_.layers, state_.display, state_.map.header, state_.presets},
-        *messages_, this);
+    panel_ = new frmControlPanel(*this,
+                                 ControlPanelState{state_.layers, state_.display, state_.map.header,
+                                                   state_.presets, &state_.map.stats},
+                                 *messages_, this);
     panel_->setAttribute(Qt::WA_DeleteOnClose);  // closing unloads it; the settings stay
-    panel_->move(frameGeometry().topRight() + QPoint(8, 0));  // beside the view, not over it
+    panel_->MarkCutLayers(state_.layersCut);
+    // Beside the view, not over it, as far as the screen allows: every control stays on it.
+    PlaceOnScreen(panel_, frameGeometry().topRight() + QPoint(8, 0), this);
   }
 }
 
@@ -546,12 +642,22 @@ void frmMain::PickAt(float x, float y) {
   if (!view_ || !view_->MakeCurrent()) return;
   const PickScene scene{state_.map.header, state_.triangles, state_.layers, state_.view,
                         state_.aspect};
+  // The snap says in the status bar where it moved the point; the pick's own note comes after.
+  std::string snapNote;
   std::function<Vec3(const Vec3&)> snap;
-  if (snapToMaximum_) snap = [this](const Vec3& p) { return SnapToMaximum(p); };
-  const PickOutcome outcome = ::rvx::PickAt(
+  if (snapToMaximum_) {
+    snap = [this, &snapNote](const Vec3& p) {
+      const Vec3 snapped = SnapToMaximum(p);
+      snapNote = statusBar()->currentMessage().toStdString();
+      return snapped;
+    };
+  }
+  const PickReport report = ::rvx::PickAt(
       x, y, scene, state_.display, state_.marker, state_.peaks, *messages_,
       [this] { Form_Paint(); }, snap);
-  if (outcome != PickOutcome::NothingFound) RefreshPeakList();
+  if (report.outcome != PickOutcome::NothingFound) RefreshPeakList();
+  const std::string text = PickStatusText(report, state_.peaks, state_.map.cell);
+  ShowStatus(snapNote.empty() ? text : snapNote + " " + text);
 }
 
 }  // namespace rvx

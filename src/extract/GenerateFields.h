@@ -1,23 +1,30 @@
 // Re-extracts everything the scene shows from the map: surfaces of visible layers and contours.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "CellTable.h"
 #include "Dialogs.h"
 #include "ExtractionProgress.h"
 #include "MapModel.h"
+#include "ParallelExtraction.h"
 #include "Stores.h"
 
 namespace rvx {
 
 // For layers 1..3 whose LayerVisible is set, ExtractLayer at the layer's level (reading the case
-// table from programFolder the first time in the run); a hidden layer keeps its triangles. If
+// table from programFolder the first time in the run); a hidden layer keeps its triangles. The
+// layers are extracted on `threads` threads (0: as many as suit the grid) with the serial result
+// (see ExtractLayers). If
 // ShowContourMap is set, contours all three levels on ContourLayer whatever their visibility.
 // Then SceneListValid = 0. A case table that cannot be loaded throws RvxError before any store
-// or setting changes.
-void GenerateFields(const ZezMap& map, const IsoLayers& layers, DisplaySettings& display,
-                    CellTables& tables, const std::string& programFolder, TriangleStore& triangles,
-                    SegmentStore& segments, ExtractionProgress& progress, MessageSink& sink);
+// or setting changes. Returns, per layer, whether it was cut at the triangle budget in this run
+// (false for a layer not extracted).
+std::array<bool, 3> GenerateFields(const ZezMap& map, const IsoLayers& layers,
+                                   DisplaySettings& display, CellTables& tables,
+                                   const std::string& programFolder, TriangleStore& triangles,
+                                   SegmentStore& segments, ExtractionProgress& progress,
+                                   MessageSink& sink, unsigned threads = 0);
 
 }  // namespace rvx

@@ -174,6 +174,9 @@ struct DisplaySettings {
   std::int16_t GridStyle = 0;  // 1 web (spokes), 2 triangle outlines
   std::string PickingMode;     // "3D" or "2D"
   std::uint8_t SceneListValid = 0;
+  // Off by default: a level's change takes effect at Apply. On: the layer is extracted and drawn
+  // again at each move of its scroll bar and each edit of its box.
+  bool LiveLevels = false;
 };
 
 }  // namespace rvx

@@ -23,6 +23,7 @@
 #include "CellGeometry.h"
 #include "MapStatistics.h"
 #include "MapTextReader.h"
+#include "MomentLanes.h"
 #include "RvxError.h"
 
 namespace rvx {
@@ -134,14 +135,16 @@ struct RangeLanes {
 
 // A full block of sections whose values run along y, moved with 4 x 4 transposes: four loads
 // along y from four sections become four stores along z. x86 is little-endian, so the file's
-// floats load as they are. With kCheck the values' range is taken on the way; returns false
-// when one of them is bad, and the caller scans the block again in file order.
+// floats load as they are. With kCheck the values' range and their moment sums (for the mean
+// and sigma) are taken on the way; returns false when one of them is bad, and the caller scans
+// the block again in file order.
 template <bool kCheck>
 bool PlaceFullBlockTransposed(GridValues& grid, int firstK, const SectionBlock& block,
-                              std::size_t strideI, DensityRange& range) {
+                              std::size_t strideI, DensityRange& range, MomentSums& moments) {
   const std::size_t sy = grid.strideY();
   const std::size_t ny = static_cast<std::size_t>(grid.ny);
   RangeLanes lanes(range);
+  MomentLanes momentLanes(moments);
   for (int i = 1; i <= grid.nx; ++i) {
     float* column = &grid.data[grid.index(i, 1, firstK)];
     const std::size_t first = static_cast<std::size_t>(i - 1) * strideI * 4;
@@ -158,6 +161,7 @@ bool PlaceFullBlockTransposed(GridValues& grid, int firstK, const SectionBlock& 
           lanes.Take(r1);
           lanes.Take(r2);
           lanes.Take(r3);
+          momentLanes.Take4(r0, r1, r2, r3);
         }
         _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
         float* out = column + j * sy + s;
@@ -170,11 +174,15 @@ bool PlaceFullBlockTransposed(GridValues& grid, int firstK, const SectionBlock& 
     for (; j < ny; ++j) {
       for (int s = 0; s < kSectionBlock; ++s) {
         const float v = block.get(s, first / 4 + j);
-        if constexpr (kCheck) lanes.Take(v);
+        if constexpr (kCheck) {
+          lanes.Take(v);
+          moments.Add(v);
+        }
         column[j * sy + static_cast<std::size_t>(s)] = v;
       }
     }
   }
+  if constexpr (kCheck) momentLanes.Fold(moments);
   return !kCheck || lanes.Fold(range);
 }
 #endif
@@ -185,8 +193,9 @@ void PlaceSections(GridValues& grid, int firstK, const SectionBlock& block, std:
                    std::size_t strideJ) {
 #if defined(__SSE2__)
   if (block.count == kSectionBlock && strideJ == 1) {
-    DensityRange unused;
-    PlaceFullBlockTransposed<false>(grid, firstK, block, strideI, unused);
+    DensityRange unusedRange;
+    MomentSums unusedMoments;
+    PlaceFullBlockTransposed<false>(grid, firstK, block, strideI, unusedRange, unusedMoments);
     return;
   }
 #endif
@@ -363,6 +372,19 @@ bool TakeSectionRange(const unsigned char* section, std::size_t count, DensityRa
   return true;
 }
 
+// The moment sums of one .mt1 section of little-endian floats.
+void AddSectionMoments(const unsigned char* section, std::size_t count, MomentSums& moments) {
+  std::size_t index = 0;
+#if defined(__SSE2__)
+  MomentLanes lanes(moments);
+  for (; index + 4 <= count; index += 4) {
+    lanes.Take(_mm_loadu_ps(reinterpret_cast<const float*>(section + index * 4)));
+  }
+  lanes.Fold(moments);
+#endif
+  for (; index < count; ++index) moments.Add(LoadLittleEndianFloat(section + index * 4));
+}
+
 // The range check of one .mt1 section; the rare bad section is scanned again in file order so
 // that the first offending value decides the message.
 void CheckFileSection(const unsigned char* section, std::size_t count, DensityRange& range,
@@ -423,6 +445,8 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
   const std::size_t firstSection = in.Position() + 10;
   const std::size_t sectionStride = static_cast<std::size_t>(sectionBytes) + 14;
   DensityRange range;
+  MomentSums moments;
+  moments.SetShift(LoadLittleEndianFloat(in.Start() + firstSection));
   for (int k0 = 1; k0 <= nz; k0 += kSectionBlock) {
     SectionBlock block;
     block.count = std::min(kSectionBlock, nz - k0 + 1);
@@ -435,8 +459,8 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
     bool inRange = true;
 #if defined(__SSE2__)
     if (block.count == kSectionBlock) {
-      inRange =
-          PlaceFullBlockTransposed<true>(map.grid, k0, block, static_cast<std::size_t>(ny), range);
+      inRange = PlaceFullBlockTransposed<true>(map.grid, k0, block, static_cast<std::size_t>(ny),
+                                               range, moments);
     } else
 #endif
     {
@@ -444,7 +468,12 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
         inRange =
             TakeSectionRange(block.sections[static_cast<std::size_t>(s)], sectionValues, range);
       }
-      if (inRange) PlaceSections(map.grid, k0, block, static_cast<std::size_t>(ny), 1);
+      if (inRange) {
+        for (int s = 0; s < block.count; ++s) {
+          AddSectionMoments(block.sections[static_cast<std::size_t>(s)], sectionValues, moments);
+        }
+        PlaceSections(map.grid, k0, block, static_cast<std::size_t>(ny), 1);
+      }
     }
     if (!inRange) {
       // Some value of this block is bad: the first one in file order decides the message.
@@ -455,6 +484,7 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
     }
   }
   StoreRange(map, range);
+  map.stats = moments.Finish();
   in.Skip(static_cast<std::size_t>(gridBytes));
 
   in.Skip(6);
@@ -524,6 +554,7 @@ ZezMap ReadFouText(TextReader& in) {
   const int perBlock = TextSectionsPerBlock(sectionValues, gz);
   std::vector<float> block(sectionValues * static_cast<std::size_t>(perBlock));
   DensityRange range;
+  MomentSums moments;
   for (int k0 = 1; k0 <= gz; k0 += perBlock) {
     const int count = std::min(perBlock, gz - k0 + 1);
     float* out = block.data();
@@ -536,11 +567,13 @@ ZezMap ReadFouText(TextReader& in) {
         *out++ = v;
       }
     }
+    moments.Add(block.data(), static_cast<std::size_t>(out - block.data()));
     PlaceSections(map.grid, k0, BufferedBlock(block, sectionValues, count),
                   static_cast<std::size_t>(ny), 1);
     in.ReleaseRead();
   }
   StoreRange(map, range);
+  map.stats = moments.Finish();
 
   in.SkipLine();
   const std::int64_t atomCount = in.Count();
@@ -616,6 +649,7 @@ ZezMap ReadGrdText(TextReader& in) {
   const int perBlock = TextSectionsPerBlock(sectionValues, nz);
   std::vector<float> block(sectionValues * static_cast<std::size_t>(perBlock));
   DensityRange range;
+  MomentSums moments;
   for (int k0 = 1; k0 <= nz; k0 += perBlock) {
     const int count = std::min(perBlock, nz - k0 + 1);
     const std::size_t values = sectionValues * static_cast<std::size_t>(count);
@@ -624,12 +658,14 @@ ZezMap ReadGrdText(TextReader& in) {
       TakeDensity(v, range, where);
       block[index] = v;
     }
+    moments.Add(block.data(), values);
     // Within a .grd section x runs fastest.
     PlaceSections(map.grid, k0, BufferedBlock(block, sectionValues, count), 1,
                   static_cast<std::size_t>(nx));
     in.ReleaseRead();
   }
   StoreRange(map, range);
+  map.stats = moments.Finish();
   return map;
 }
 
@@ -658,12 +694,13 @@ ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapF
       map = ReadMapGrd(bytes, displayName);
       break;
     case MapFormat::Ccp4:
+      // The ZEZ readers take the mean and sigma while they place the values; this one does not.
       map = ReadMapCcp4(bytes, displayName);
+      map.stats = ComputeMapStatistics(map.grid);
       break;
     default:
       throw RvxError(displayName + ": unknown map format");
   }
-  map.stats = ComputeMapStatistics(map.grid);
   return map;
 }
 
@@ -673,9 +710,7 @@ ZezMap ReadMapFile(const std::string& path, MapFormat format) {
     // Text is read in as the reader goes and given back behind it: the grid, not the file, is
     // what a large text map costs.
     TextReader in(file, path);
-    ZezMap map = format == MapFormat::Fou ? ReadFouText(in) : ReadGrdText(in);
-    map.stats = ComputeMapStatistics(map.grid);
-    return map;
+    return format == MapFormat::Fou ? ReadFouText(in) : ReadGrdText(in);
   }
   file.LoadLines(file.view().size());
   return ReadMapBytes(file.view(), path, format);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "LayerDefaults.h"
@@ -32,6 +33,13 @@ Widget* Named(Widget* widget, const char* name, const char* toolTip = nullptr) {
 
 QLabel* Caption(const char* name, const char* text) { return Named(new QLabel(text), name); }
 
+const char* const kSigmaTip =
+    "Levels in \u03c3: n \u03c3 is the level mean + n \u00b7 \u03c3, where \u03c3 is the rms "
+    "deviation of the map's values from their mean.\nType a level as n followed by s or \u03c3 "
+    "(e.g. 3s) to get mean + n \u00b7 \u03c3.";
+
+const char* const kCutColour = "QLineEdit { background-color: #f4c27a; color: black; }";
+
 }  // namespace
 
 frmControlPanel::frmControlPanel(ControlPanelHost& host, ControlPanelState state,
@@ -42,6 +50,9 @@ frmControlPanel::frmControlPanel(ControlPanelHost& host, ControlPanelState state
   setAttribute(Qt::WA_DeleteOnClose);
   BuildControls();
   Form_Load();
+  // Opening the panel settles the bars on the levels; that is no move of a level to draw.
+  livePending_ = {};
+  liveTimer_->stop();
 }
 
 void frmControlPanel::BuildControls() {
@@ -49,6 +60,7 @@ void frmControlPanel::BuildControls() {
   static const char* const kLimitNames[3] = {"Limit1", "Limit2", "Limit3"};
   static const char* const kLimitTips[3] = {"map limit 1", "map limit 2", "map limit 3"};
   static const char* const kCheckNames[3] = {"Check1", "Check2", "Check3"};
+  static const char* const kSigmaNames[3] = {"Sigma1", "Sigma2", "Sigma3"};
   static const char* const kCheckCaptions[3] = {"Layer1", "Layer 2", "Layer 3"};
   static const char* const kCheckTips[3] = {
       "enable/disable 3D contour 1", "enable/disable 3D contour 2", "enable/disable 3D contour 3"};
@@ -64,8 +76,17 @@ void frmControlPanel::BuildControls() {
   layersGrid->addWidget(Text1_, 0, 1);
   layersGrid->addWidget(Caption("Label9", "ZEZ Maximum"), 1, 0);
   layersGrid->addWidget(Text2_, 1, 1);
+  // The map's mean and sigma: the scale in which levels are usually judged.
+  TextMean_ = Named(new QLineEdit, "TextMean", kSigmaTip);
+  TextSigma_ = Named(new QLineEdit, "TextSigma", kSigmaTip);
+  TextMean_->setReadOnly(true);
+  TextSigma_->setReadOnly(true);
+  layersGrid->addWidget(Named(new QLabel("Mean"), "LabelMean", kSigmaTip), 0, 2);
+  layersGrid->addWidget(TextMean_, 0, 3);
+  layersGrid->addWidget(Named(new QLabel("\u03c3 (rms)"), "LabelSigma", kSigmaTip), 1, 2);
+  layersGrid->addWidget(TextSigma_, 1, 3);
   layersGrid->addWidget(Caption("Label5", "Layer Value"), 2, 1);
-  layersGrid->addWidget(Caption("Label8", "Layer Visible"), 2, 2);
+  layersGrid->addWidget(Caption("Label8", "Layer Visible"), 2, 3);
   for (int i = 0; i < 3; ++i) {
     QScrollBar* bar = Named(new QScrollBar(Qt::Horizontal), kScrollNames[i]);
     bar->setRange(kScrollMin, kScrollMax);
@@ -74,12 +95,23 @@ void frmControlPanel::BuildControls() {
     Limit_[static_cast<std::size_t>(i)] = Named(new QLineEdit, kLimitNames[i], kLimitTips[i]);
     CheckLayer_[static_cast<std::size_t>(i)] =
         Named(new QCheckBox(kCheckCaptions[i]), kCheckNames[i], kCheckTips[i]);
+    Sigma_[static_cast<std::size_t>(i)] = Named(new QLabel, kSigmaNames[i], kSigmaTip);
+    Sigma_[static_cast<std::size_t>(i)]->setMinimumWidth(
+        Sigma_[static_cast<std::size_t>(i)]->fontMetrics().horizontalAdvance("-888.88 \u03c3"));
     layersGrid->addWidget(bar, 3 + i, 0);
     layersGrid->addWidget(Limit_[static_cast<std::size_t>(i)], 3 + i, 1);
-    layersGrid->addWidget(CheckLayer_[static_cast<std::size_t>(i)], 3 + i, 2);
+    layersGrid->addWidget(Sigma_[static_cast<std::size_t>(i)], 3 + i, 2);
+    layersGrid->addWidget(CheckLayer_[static_cast<std::size_t>(i)], 3 + i, 3);
   }
   auto* Command1 = Named(new QPushButton("Apply"), "Command1", "apply changes and redraw all");
   layersGrid->addWidget(Command1, 6, 0, 1, 3);
+  CheckLive_ = Named(new QCheckBox("Live"), "CheckLive",
+                     "redraw a layer at each move of its level, without Apply");
+  layersGrid->addWidget(CheckLive_, 6, 3);
+  liveTimer_ = new QTimer(this);
+  liveTimer_->setSingleShot(true);
+  liveTimer_->setInterval(0);
+  connect(liveTimer_, &QTimer::timeout, this, [this] { RunLive(); });
 
   // Style and visibility: pictures instead of captions.
   auto* styleFrame = new QGroupBox("Object style and visibility");
@@ -137,6 +169,17 @@ void frmControlPanel::BuildControls() {
   axisRow->addWidget(ForceAxesY);
   axisRow->addWidget(ForceAxisZ);
 
+  // Compact enough to stand beside the main window on a small screen: number boxes as wide as
+  // the numbers they show, one-character buttons as narrow as their captions.
+  const int numberWidth = fontMetrics().horizontalAdvance("-0.000000000") + 12;
+  for (QLineEdit* box : {Text1_, Text2_, TextMean_, TextSigma_, Limit_[0], Limit_[1], Limit_[2]})
+    box->setMaximumWidth(numberWidth);
+  Text6_->setMaximumWidth(fontMetrics().horizontalAdvance("000000") + 12);
+  const int buttonWidth = fontMetrics().horizontalAdvance("XX") + 24;
+  for (QPushButton* button :
+       {Preset_[0], Preset_[1], Preset_[2], ForceAxisX, ForceAxesY, ForceAxisZ, Command2, Command3})
+    button->setMaximumWidth(buttonWidth);
+
   auto* column = new QVBoxLayout(this);
   column->addWidget(layersFrame);
   column->addWidget(styleFrame);
@@ -154,11 +197,15 @@ void frmControlPanel::BuildControls() {
     connect(CheckLayer_[k], &QCheckBox::clicked, this,
             [this, k](bool checked) { state_.layers[k].LayerVisible = checked; });
     connect(Preset_[k], &QPushButton::clicked, this, [this, i] { Preset_Click(i); });
+    connect(Limit_[k], &QLineEdit::textEdited, this, [this, i] { Limit_Edited(i); });
+    connect(Limit_[k], &QLineEdit::textChanged, this, [this, i] { UpdateSigmaLabel(i); });
   }
   connect(Check4_, &QCheckBox::clicked, this,
           [this](bool checked) { state_.display.ShowAtoms = checked; });
   connect(Check5_, &QCheckBox::clicked, this,
           [this](bool checked) { state_.display.ShowContourMap = checked; });
+  connect(CheckLive_, &QCheckBox::clicked, this,
+          [this](bool checked) { CheckLive_Click(checked); });
   connect(Check6_, &QCheckBox::clicked, this,
           [this](bool checked) { state_.display.ShowCell = checked; });
   connect(Option1_, &QRadioButton::clicked, this, [this] { state_.display.GridStyle = 1; });
@@ -177,6 +224,10 @@ void frmControlPanel::Form_Load() {
   const MapHeader& header = state_.header;
   Text1_->setText(Q(TextBoxNumber(header.minValue)));
   Text2_->setText(Q(TextBoxNumber(header.maxValue)));
+  const MapStatistics stats = Stats();
+  TextMean_->setText(Q(TextBoxNumber(static_cast<float>(stats.mean))));
+  TextSigma_->setText(stats.rms > 0.0 ? Q(TextBoxNumber(static_cast<float>(stats.rms)))
+                                      : QString::fromUtf8("\u2013"));
   for (std::size_t i = 0; i < 3; ++i) Limit_[i]->setText(LevelText(state_.layers[i].LayerLevel));
   for (int k = 0; k < 3; ++k)
     Preset_[static_cast<std::size_t>(k)]->setToolTip(Q(PresetToolTip(state_.presets, k + 1)));
@@ -187,6 +238,40 @@ void frmControlPanel::Form_Load() {
 }
 
 QString frmControlPanel::LevelText(float level) const { return Q(TextBoxNumber(level)); }
+
+MapStatistics frmControlPanel::Stats() const {
+  return state_.stats ? *state_.stats : MapStatistics{};
+}
+
+void frmControlPanel::UpdateSigmaLabel(int layerIndex) {
+  const std::size_t i = static_cast<std::size_t>(layerIndex);
+  const std::optional<double> level = ReadLevelText(Limit_[i]->text().toStdString());
+  Sigma_[i]->setText(level ? Q(LevelInSigmaText(Stats(), *level)) : QString());
+}
+
+void frmControlPanel::Limit_Edited(int layerIndex) {
+  const std::size_t i = static_cast<std::size_t>(layerIndex);
+  if (const auto level = ReadSigmaLevelText(Limit_[i]->text().toStdString(), Stats())) {
+    Limit_[i]->setText(LevelText(static_cast<float>(*level)));
+  }
+  LiveLevelTyped(layerIndex);
+}
+
+void frmControlPanel::MarkCutLayers(const std::array<bool, 3>& cut) {
+  static const char* const kLimitTips[3] = {"map limit 1", "map limit 2", "map limit 3"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (cut[i]) {
+      Limit_[i]->setToolTip(Q(std::string(kLimitTips[i]) + "\nCut at the triangle budget: layer " +
+                              std::to_string(i + 1) +
+                              " shows only its first 400 000 triangles. A level further from "
+                              "the mean needs fewer."));
+      Limit_[i]->setStyleSheet(kCutColour);
+    } else {
+      Limit_[i]->setToolTip(kLimitTips[i]);
+      Limit_[i]->setStyleSheet(QString());
+    }
+  }
+}
 
 void frmControlPanel::SetLevels(double level1, double level2, double level3) {
   const double levels[3] = {level1, level2, level3};
@@ -215,6 +300,8 @@ void frmControlPanel::SyncChoices() {
     CheckLayer_[i]->setChecked(state_.layers[i].LayerVisible);
   }
   const QSignalBlocker quietAtoms(Check4_), quietContours(Check5_), quietCell(Check6_);
+  const QSignalBlocker quietLive(CheckLive_);
+  CheckLive_->setChecked(display.LiveLevels);
   Check4_->setChecked(display.ShowAtoms);
   Check5_->setChecked(display.ShowContourMap);
   Check6_->setChecked(display.ShowCell);
@@ -231,13 +318,55 @@ void frmControlPanel::HScroll_Change(int layerIndex) {
                       state_.header.minValue, state_.header.maxValue);
   state_.layers[i].LayerLevel = level;
   Limit_[i]->setText(LevelText(level));
+  if (state_.display.LiveLevels) RequestLive(layerIndex);
+}
+
+void frmControlPanel::LiveLevelTyped(int layerIndex) {
+  if (!state_.display.LiveLevels) return;
+  // The box is left as typed and the bar where it is: Apply settles both, as without live
+  // levels. Text that is not (yet) a number changes nothing.
+  const std::size_t i = static_cast<std::size_t>(layerIndex);
+  const std::string text = Limit_[i]->text().toStdString();
+  if (text.find_first_of("0123456789") == std::string::npos) return;  // "", "-", "." ...
+  const std::optional<double> typed = ReadLevelText(text);
+  if (!typed) return;
+  const float level = ClampLevel(*typed, state_.header.minValue, state_.header.maxValue);
+  if (level == state_.layers[i].LayerLevel) return;
+  state_.layers[i].LayerLevel = level;
+  RequestLive(layerIndex);
+}
+
+void frmControlPanel::CheckLive_Click(bool checked) {
+  state_.display.LiveLevels = checked;
+  if (!checked) {
+    livePending_ = {};
+    liveTimer_->stop();
+  }
+}
+
+void frmControlPanel::RequestLive(int layerIndex) {
+  livePending_[static_cast<std::size_t>(layerIndex)] = true;
+  if (!liveTimer_->isActive()) liveTimer_->start(0);
+}
+
+void frmControlPanel::RunLive() {
+  if (!state_.display.LiveLevels || livePending_ == std::array<bool, 3>{}) return;
+  const std::array<bool, 3> layers = livePending_;
+  livePending_ = {};
+  if (!host_.PanelLiveLevels(layers)) {
+    // Busy: keep the marks (and any that came meanwhile) and look again shortly.
+    for (std::size_t i = 0; i < 3; ++i) livePending_[i] = livePending_[i] || layers[i];
+    liveTimer_->start(10);
+  }
 }
 
 void frmControlPanel::ReadInputs() {
   double levels[3];
   for (std::size_t i = 0; i < 3; ++i) {
     const std::string typed = Limit_[i]->text().toStdString();
-    if (const auto level = ReadLevelText(typed)) {
+    if (const auto sigmaLevel = ReadSigmaLevelText(typed, Stats())) {
+      levels[i] = *sigmaLevel;
+    } else if (const auto level = ReadLevelText(typed)) {
       levels[i] = *level;
     } else {
       messages_.Message("Layer " + std::to_string(i + 1) + " level \"" + typed +
@@ -263,6 +392,10 @@ void frmControlPanel::Command1_Click() {
   ReadInputs();
   state_.display.SceneListValid = 0;
   host_.PanelGenerateFields();
+  // Apply has extracted every layer at its settled level: live requests raised on the way
+  // (the bars moving to their steps) have nothing left to do.
+  livePending_ = {};
+  liveTimer_->stop();
   host_.PanelRepaint();
 }
 

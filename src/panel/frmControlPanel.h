@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QTimer;
 
 namespace rvx {
 
@@ -27,6 +28,10 @@ class ControlPanelHost {
   // Re-extracts surfaces and contours from the current settings (Apply).
   virtual void PanelGenerateFields() = 0;
   virtual void PanelRepaint() = 0;
+  // Live levels: extracts the marked layers (index 0..2) again at their current levels and
+  // redraws. False when the main window cannot do it now (an extraction is running); the panel
+  // then asks again a little later.
+  virtual bool PanelLiveLevels(const std::array<bool, 3>& layers) = 0;
   // Snaps the model to an axis view: "X", "Y" or "Z".
   virtual void PanelSetView(const std::string& direction) = 0;
 };
@@ -37,6 +42,9 @@ struct ControlPanelState {
   DisplaySettings& display;
   const MapHeader& header;
   const LayerPresetTable& presets;
+  // The map's mean and sigma, shown beside the range and used for levels in sigma; none shows
+  // no sigma scale.
+  const MapStatistics* stats = nullptr;
 };
 
 // The panel holds no settings of its own beyond its controls: it shows and edits the shared
@@ -62,6 +70,9 @@ class frmControlPanel : public QWidget {
   void ReadInputs();
   // Shows a contour layer number in the layer box (the main window's "+" and "-" keys).
   void SetContourLayerText(std::int16_t layer);
+  // Marks the level boxes of the layers that were cut at the triangle budget (colour and a
+  // second tool-tip line) and clears the mark of the others.
+  void MarkCutLayers(const std::array<bool, 3>& cut);
 
   // Event handlers, as the controls raise them.
   void HScroll_Change(int layerIndex);
@@ -69,11 +80,23 @@ class frmControlPanel : public QWidget {
   void Command2_Click();  // one contour layer down
   void Command3_Click();  // one contour layer up
   void Preset_Click(int presetIndex);
+  void CheckLive_Click(bool checked);
 
  private:
   void BuildControls();
   void Form_Load();
   QString LevelText(float level) const;
+  // Live levels: marks the layer for extraction and lets the event loop take the marks up, so
+  // that changes coming faster than they can be drawn are merged into the newest one.
+  void RequestLive(int layerIndex);
+  void RunLive();
+  // Live levels: a level typed into its box (after Limit_Edited has turned sigma text into a
+  // level) takes effect at once.
+  void LiveLevelTyped(int layerIndex);
+  // A level typed as "3s" or "3σ" becomes mean + 3 sigma in the box at once.
+  void Limit_Edited(int layerIndex);
+  void UpdateSigmaLabel(int layerIndex);
+  MapStatistics Stats() const;
 
   ControlPanelHost& host_;
   ControlPanelState state_;
@@ -83,6 +106,9 @@ class frmControlPanel : public QWidget {
   QLineEdit* Text2_ = nullptr;
   std::array<QScrollBar*, 3> HScroll_{};
   std::array<QLineEdit*, 3> Limit_{};
+  std::array<QLabel*, 3> Sigma_{};
+  QLineEdit* TextMean_ = nullptr;
+  QLineEdit* TextSigma_ = nullptr;
   std::array<QCheckBox*, 3> CheckLayer_{};
   QCheckBox* Check4_ = nullptr;
   QCheckBox* Check5_ = nullptr;
@@ -94,6 +120,9 @@ class frmControlPanel : public QWidget {
   QLineEdit* Text6_ = nullptr;
   QLabel* Label7_ = nullptr;
   std::array<QPushButton*, 3> Preset_{};
+  QCheckBox* CheckLive_ = nullptr;
+  QTimer* liveTimer_ = nullptr;
+  std::array<bool, 3> livePending_{};
 };
 
 }  // namespace rvx

@@ -41,8 +41,8 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // Replays list 1 while display.SceneListValid is 1; otherwise records it anew in
-  // compile-and-execute mode (drawing this frame) and sets SceneListValid to 1.
+  // Replays list 1 while display.SceneListValid is 1; otherwise records it anew, sets
+  // SceneListValid to 1 and replays it to draw this frame.
   void objekt(SceneInputs& in);
 
   void DrawPeaks(const PeakList& peaks);
