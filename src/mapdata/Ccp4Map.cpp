@@ -176,7 +176,7 @@ void PlaceResampled(const FileGrid& file, const std::array<double, 3>& edges, co
     std::array<double, 3> f{};
     for (std::size_t a = 0; a < 3; ++a) {
       const int last = (corner >> a) & 1 ? file.count[a] - 1 : 0;
-      f[a] = static_cast<double>(file.start[a] + last) / file.sampling[a];
+      f[a] = (static_cast<double>(file.start[a]) + last) / file.sampling[a];
     }
     const std::array<double, 3> p = Apply(orth, f);
     for (std::size_t a = 0; a < 3; ++a) {

@@ -349,6 +349,16 @@ TEST(Ccp4Map, RefusalsNameTheFileAndTheFault) {
   EXPECT_EQ(edge.header.minValue, -10000.0f);
 }
 
+// Found by the fuzzer: an oblique map whose start is near the largest 32-bit integer overflowed
+// the box computation (caught by the sanitizer build); the map is far away, but it is a map.
+TEST(Ccp4Map, StartNearTheIntegerLimitOnAnObliqueCell) {
+  const ZezMap map = ReadMapFile(std::string(RVX_TEST_DATA_DIR) + "/ccp4_start_near_int_max.ccp4",
+                                 MapFormat::Ccp4);
+  EXPECT_GT(map.header.gridX(), 0);
+  EXPECT_TRUE(std::isfinite(map.header.x0) && std::isfinite(map.header.y0) &&
+              std::isfinite(map.header.z0));
+}
+
 // The export writes the grid on its Cartesian lattice; our reader gives back the same grid, and
 // so does gemmi's.
 TEST(Ccp4Export, WrittenMapReadsBackAsTheSameGrid) {
