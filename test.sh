@@ -8,6 +8,9 @@ source scripts/deps.sh
 rvx_install_deps povray povray-includes imagemagick
 jobs="$(nproc)"
 
+echo "== Layering of the source folders =="
+scripts/check_layers.sh
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 

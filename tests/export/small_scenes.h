@@ -6,7 +6,7 @@
 #include "MapModel.h"
 #include "PovrayOutput.h"
 #include "Stores.h"
-#include "TrackballPort.h"
+#include "Matrix16.h"
 
 namespace rvx::test {
 
