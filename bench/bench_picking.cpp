@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
            rvx::Pick3D(pickX, pickY, store, layers, aspect, view, sink, picked);
          }));
   Report("same triangles drawn once in render mode", Milliseconds(runs, [&] {
-           rvx::Kamera("CentralEye", aspect.x, aspect.y);
+           rvx::Kamera(rvx::Eye::Central, aspect.x, aspect.y);
            rvx::recalcModelView(view);
            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
            glBegin(GL_TRIANGLES);

@@ -8,6 +8,7 @@
 #include "CellTable.h"
 #include "LayerDefaults.h"
 #include "MapModel.h"
+#include "StereoMode.h"
 #include "StereoProjection.h"
 #include "Stores.h"
 #include "ViewState.h"
@@ -15,7 +16,7 @@
 namespace rvx {
 
 struct ViewerState {
-  std::string StereoMode = "Nothing";  // fixed for the run once the command line is read
+  StereoMode stereoMode = StereoMode::NoStereo;  // fixed for the run by the command line
   std::string MapFileName;
   std::string programFolder;  // where the data files are
 

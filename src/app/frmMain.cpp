@@ -54,9 +54,9 @@ QSurfaceFormat ToQtFormat(const SurfaceRequest& request) {
 
 }  // namespace
 
-frmMain::frmMain(std::string forcedStereoMode, std::string programFolder, CommonDialog* dialogs,
-                 MessageSink* messages)
-    : forcedStereoMode_(std::move(forcedStereoMode)) {
+frmMain::frmMain(std::optional<StereoMode> forcedStereoMode, std::string programFolder,
+                 CommonDialog* dialogs, MessageSink* messages)
+    : forcedStereoMode_(forcedStereoMode) {
   state_.programFolder = std::move(programFolder);
   if (!dialogs) {
     ownDialogs_ = std::make_unique<QtCommonDialog>(this);
@@ -121,8 +121,9 @@ int frmMain::Form_Load(const std::string& commandLine) {
 }
 
 bool frmMain::StartUp(const std::string& commandLine) {
-  state_.StereoMode = "Nothing";
-  if (!LoadMap(commandLine, true)) return false;
+  const StartupRequest request = ParseRequest(commandLine);
+  state_.stereoMode = ApplyForcedStereoMode(request.stereoMode, forcedStereoMode_);
+  if (!LoadMap(request.mapPath, true)) return false;
   InitViewer();
   if (!CreateGlView()) return false;
   SetupDepth();
@@ -149,7 +150,7 @@ bool frmMain::MainLoopTurn(bool waitForEvents) {
 }
 
 bool frmMain::CreateGlView() {
-  const SurfaceRequest request = SurfaceRequestFor(state_.StereoMode);
+  const SurfaceRequest request = SurfaceRequestFor(state_.stereoMode);
   view_ = new GlView(*this);
   QSurfaceFormat format = ToQtFormat(request);
   bool created = view_->CreateContext(format);
@@ -176,21 +177,18 @@ bool frmMain::CreateGlView() {
   return true;
 }
 
-bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
+bool frmMain::LoadMap(const std::string& mapPath, bool atStartUp) {
   // A refusal at start-up ends the process; later it keeps what is shown.
   auto refuse = [&](const std::string& message) {
     messages_->Message(message);
     if (atStartUp) messages_->EndProcess(1);
     return false;
   };
-  StartupRequest parsed = ParseRequest(request, state_.StereoMode);
-  std::string path = parsed.mapPath;
+  std::string path = mapPath;
   if (path.empty()) {
     dialogs_->Filter = kMapFilter;
     if (dialogs_->ShowOpen()) path = dialogs_->FileName;
   }
-  const std::string stereoMode = ApplyForcedStereoMode(parsed.stereoMode, forcedStereoMode_);
-  if (atStartUp) state_.StereoMode = stereoMode;
   if (path.empty()) {
     if (!atStartUp) return false;  // a cancelled Open keeps the current map
     return refuse("No input given !!");
@@ -232,6 +230,7 @@ bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
   state_.display = display;
   state_.triangles = std::move(triangles);
   state_.segments = std::move(segments);
+  scene_.Invalidate();
   const std::string note = state_.map.gridNote.empty() ? "" : " (" + state_.map.gridNote + ")";
   setWindowTitle(QString::fromStdString("Visualized file: " + path + note));
   return true;
@@ -244,11 +243,11 @@ void frmMain::InitViewer() {
   state_.display.ShowAtoms = true;
   state_.display.ShowMarker = false;
   state_.display.ShowCell = false;
-  state_.display.PickingMode = "3D";
-  state_.display.GridStyle = 1;
+  state_.display.PickingMode = PickMode::Surface3D;
+  state_.display.GridStyle = SurfaceGrid::Web;
   state_.peaks.count = 0;
   state_.presets = ReadLayerPresets(state_.programFolder);
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   RefreshPeakList();
   // A fresh panel, built from the current values.
   if (panel_) {
@@ -269,7 +268,7 @@ void frmMain::GenerateFields() {
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   EndExtraction();
 }
 
@@ -291,8 +290,8 @@ void frmMain::Form_Paint() {
   if (!view_ || !view_->context() || !view_->isExposed()) return;
   if (!view_->MakeCurrent()) return;
   SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
-                     state_.segments, state_.peaks,  state_.marker,  state_.StereoMode};
-  RenderFrame(state_.StereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
+                     state_.segments, state_.peaks,  state_.marker,  state_.stereoMode};
+  RenderFrame(state_.stereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
               glWarnings_, [this] { view_->SwapBuffers(); });
   // For the start-up benchmark: end once the first frame is on the screen.
   static const bool exitAfterFirstFrame = qEnvironmentVariableIsSet("RVX_EXIT_AFTER_FIRST_FRAME");
@@ -305,7 +304,7 @@ void frmMain::Form_Paint() {
 void frmMain::Form_Resize() {
   if (!view_ || !view_->context()) return;
   if (!view_->MakeCurrent()) return;
-  state_.aspect = ResizeView(view_->pixelWidth(), view_->pixelHeight(), state_.StereoMode);
+  state_.aspect = ResizeView(view_->pixelWidth(), view_->pixelHeight(), state_.stereoMode);
   Form_Paint();
 }
 
@@ -455,8 +454,8 @@ void frmMain::mnuFile_Save_image_Click() {
   // What a swap leaves in the back buffer is undefined, so the frame is drawn again, not shown,
   // and read from there.
   SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
-                     state_.segments, state_.peaks,  state_.marker,  state_.StereoMode};
-  RenderFrame(state_.StereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
+                     state_.segments, state_.peaks,  state_.marker,  state_.stereoMode};
+  RenderFrame(state_.stereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
               glWarnings_, {});
   glReadBuffer(GL_BACK);
   try {
@@ -485,7 +484,7 @@ void frmMain::mnuFileExit_Click() { close(); }
 
 void frmMain::mnuEditClearPeaks_Click() {
   ClearPeaks(state_.peaks);
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   RefreshPeakList();
   Form_Paint();
 }
@@ -501,7 +500,7 @@ void frmMain::mnuViewBackgroundColor_Click() {
   state_.clearColour[2] = static_cast<float>((c >> 16) & 255u) / 255.0f;
   if (view_ && view_->MakeCurrent())
     SetClearColour(state_.clearColour[0], state_.clearColour[1], state_.clearColour[2]);
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   Form_Paint();
 }
 
@@ -519,7 +518,7 @@ void frmMain::mnuHelpAbout_Click() {
     std::string driver;
     if (view_ && view_->MakeCurrent())
       driver = GetGLString(GL_VENDOR) + " " + GetGLString(GL_VERSION);
-    about_ = new frmAbout(this, driver, state_.StereoMode, VisibleTriangleCount());
+    about_ = new frmAbout(this, driver, StereoModeName(state_.stereoMode), VisibleTriangleCount());
     about_->setAttribute(Qt::WA_DeleteOnClose);  // reopening computes the values afresh
   }
   about_->show();
@@ -549,7 +548,7 @@ void frmMain::PickAt(float x, float y) {
   std::function<Vec3(const Vec3&)> snap;
   if (snapToMaximum_) snap = [this](const Vec3& p) { return SnapToMaximum(p); };
   const PickOutcome outcome = ::rvx::PickAt(
-      x, y, scene, state_.display, state_.marker, state_.peaks, *messages_,
+      x, y, scene, state_.display, state_.marker, state_.peaks, scene_, *messages_,
       [this] { Form_Paint(); }, snap);
   if (outcome != PickOutcome::NothingFound) RefreshPeakList();
 }

@@ -306,9 +306,10 @@ void WritePovMatrix(const Matrix16& m, std::string& out) {
 
 std::string PovSceneText(const PovSceneSource& source, std::string_view headText,
                          const std::string& headDisplayName) {
-  const std::int16_t style = source.display.GridStyle;
-  if (style != 1 && style != 2) {
-    throw RvxError("cannot export the scene: grid style " + std::to_string(style) +
+  const SurfaceGrid style = source.display.GridStyle;
+  if (style != SurfaceGrid::Web && style != SurfaceGrid::Triangles) {
+    throw RvxError("cannot export the scene: grid style " +
+                   std::to_string(static_cast<int>(style)) +
                    " is neither 1 (web) nor 2 (triangle)");
   }
   std::string out;
@@ -324,7 +325,7 @@ std::string PovSceneText(const PovSceneSource& source, std::string_view headText
   AppendLine("union {", out);
   AppendLine("union {", out);
   if (source.display.ShowAtoms) WritePovAtoms(source.map.atoms, out);
-  if (style == 1) {
+  if (style == SurfaceGrid::Web) {
     WritePovWebLayers(source.layers, source.triangles, out);
   } else {
     WritePovTriangleLayers(source.layers, source.triangles, out);

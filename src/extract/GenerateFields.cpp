@@ -6,7 +6,7 @@
 
 namespace rvx {
 
-void GenerateFields(const ZezMap& map, const IsoLayers& layers, DisplaySettings& display,
+void GenerateFields(const ZezMap& map, const IsoLayers& layers, const DisplaySettings& display,
                     CellTables& tables, const std::string& programFolder, TriangleStore& triangles,
                     SegmentStore& segments, ExtractionProgress& progress, MessageSink& sink) {
   for (int number = 1; number <= 3; ++number) {
@@ -20,7 +20,6 @@ void GenerateFields(const ZezMap& map, const IsoLayers& layers, DisplaySettings&
                   {layers[0].LayerLevel, layers[1].LayerLevel, layers[2].LayerLevel},
                   display.ContourLayer, segments, sink);
   }
-  display.SceneListValid = 0;
 }
 
 }  // namespace rvx

@@ -14,9 +14,9 @@ namespace rvx {
 // For layers 1..3 whose LayerVisible is set, ExtractLayer at the layer's level (reading the case
 // table from programFolder the first time in the run); a hidden layer keeps its triangles. If
 // ShowContourMap is set, contours all three levels on ContourLayer whatever their visibility.
-// Then SceneListValid = 0. A case table that cannot be loaded throws RvxError before any store
-// or setting changes.
-void GenerateFields(const ZezMap& map, const IsoLayers& layers, DisplaySettings& display,
+// A case table that cannot be loaded throws RvxError before any store changes. The caller
+// records the scene anew afterwards.
+void GenerateFields(const ZezMap& map, const IsoLayers& layers, const DisplaySettings& display,
                     CellTables& tables, const std::string& programFolder, TriangleStore& triangles,
                     SegmentStore& segments, ExtractionProgress& progress, MessageSink& sink);
 

@@ -164,6 +164,20 @@ struct IsoLayer {
 };
 using IsoLayers = std::array<IsoLayer, 3>;
 
+// How a surface's triangles are drawn. None is the state before a map's defaults are set.
+enum class SurfaceGrid : std::int16_t {
+  None = 0,
+  Web = 1,        // per triangle the spokes from its centre
+  Triangles = 2,  // per triangle its closed outline
+};
+
+// What a right-click picks. None, before the viewer's defaults are set, picks nothing.
+enum class PickMode {
+  None,
+  Surface3D,  // inside the one visible surface
+  Plane2D,    // on the contour plane
+};
+
 // What the scene shows.
 struct DisplaySettings {
   std::int16_t ContourLayer = 0;  // 1-based z plane of the contour map, kept within 1..nz
@@ -171,9 +185,8 @@ struct DisplaySettings {
   bool ShowAtoms = false;
   bool ShowCell = false;
   bool ShowMarker = false;
-  std::int16_t GridStyle = 0;  // 1 web (spokes), 2 triangle outlines
-  std::string PickingMode;     // "3D" or "2D"
-  std::uint8_t SceneListValid = 0;
+  SurfaceGrid GridStyle = SurfaceGrid::None;
+  PickMode PickingMode = PickMode::None;
 };
 
 }  // namespace rvx

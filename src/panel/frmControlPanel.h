@@ -24,7 +24,8 @@ namespace rvx {
 class ControlPanelHost {
  public:
   virtual ~ControlPanelHost() = default;
-  // Re-extracts surfaces and contours from the current settings (Apply).
+  // Re-extracts surfaces and contours from the current settings and records the scene anew
+  // (Apply).
   virtual void PanelGenerateFields() = 0;
   virtual void PanelRepaint() = 0;
   // Snaps the model to an axis view: "X", "Y" or "Z".

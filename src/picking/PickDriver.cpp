@@ -8,30 +8,31 @@
 namespace rvx {
 
 PickOutcome PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
-                   PeakList& peaks, MessageSink& messages, const std::function<void()>& repaint,
+                   PeakList& peaks, Scene& drawn, MessageSink& messages,
+                   const std::function<void()>& repaint,
                    const std::function<Vec3(const Vec3&)>& adjust) {
   Vec3 picked;
   bool found = false;
-  if (display.PickingMode == "2D") {
+  if (display.PickingMode == PickMode::Plane2D) {
     const MapHeader& h = scene.header;
     const float xEnd = (h.nx - 1.0f) * h.dx + h.x0;
     const float yEnd = (h.ny - 1.0f) * h.dy + h.y0;
     const float zPlane = (static_cast<float>(display.ContourLayer) - 1.0f) * h.dz + h.z0;
     found = Pick2D(x, y, h.x0, xEnd, h.y0, yEnd, zPlane, scene.aspect, scene.view, picked);
-  } else if (display.PickingMode == "3D") {
+  } else if (display.PickingMode == PickMode::Surface3D) {
     found = Pick3D(x, y, scene.triangles, scene.layers, scene.aspect, scene.view, messages, picked);
   }
   if (!found) return PickOutcome::NothingFound;
 
   marker = adjust ? adjust(picked) : picked;
-  display.SceneListValid = 0;
+  drawn.Invalidate();
   display.ShowMarker = true;
   repaint();
   messages.Beep();
   repaint();
   const bool added = ConfirmPeak(peaks, marker, messages);
   display.ShowMarker = false;
-  display.SceneListValid = 0;
+  drawn.Invalidate();
   repaint();
   return added ? PickOutcome::Added : PickOutcome::NotAdded;
 }

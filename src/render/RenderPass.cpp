@@ -27,8 +27,8 @@ void ReportPendingError(MessageSink& sink, GlWarningLog& warnings) {
   }
 }
 
-void DrawEye(const char* eye, const AspectFactors& aspect, const ViewState& view, Scene& scene,
-             SceneInputs& inputs) {
+void DrawEye(Eye eye, const AspectFactors& aspect, const ViewState& view, Scene& scene,
+             const SceneInputs& inputs) {
   Kamera(eye, aspect.x, aspect.y);
   glMatrixMode(GL_MODELVIEW);
   recalcModelView(view);
@@ -37,40 +37,41 @@ void DrawEye(const char* eye, const AspectFactors& aspect, const ViewState& view
 
 }  // namespace
 
-bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, const ViewState& view,
-                 Scene& scene, SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
+void RenderFrame(StereoMode stereoMode, const AspectFactors& aspect, const ViewState& view,
+                 Scene& scene, const SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
                  const std::function<void()>& swapBuffers) {
   ReportPendingError(sink, warnings);
   glEnable(GL_DEPTH_TEST);
-  if (stereoMode == "NoStereo") {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawEye("CentralEye", aspect, view, scene, inputs);
-    glFlush();
-  } else if (stereoMode == "StereoHW") {
-    glDrawBuffer(GL_BACK_LEFT);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawEye("LeftEye", aspect, view, scene, inputs);
-    glDrawBuffer(GL_BACK_RIGHT);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawEye("RightEye", aspect, view, scene, inputs);
-    glFlush();
-  } else if (stereoMode == "StereoInterlaced") {
-    glEnable(GL_STENCIL_TEST);
-    // The stencil buffer keeps the mask, so it is not cleared.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glStencilFunc(GL_NOTEQUAL, 1, 1);
-    DrawEye("LeftEye", aspect, view, scene, inputs);
-    glStencilFunc(GL_EQUAL, 1, 1);
-    DrawEye("RightEye", aspect, view, scene, inputs);
-    glFlush();
-  } else {
-    return false;
+  switch (stereoMode) {
+    case StereoMode::NoStereo:
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      DrawEye(Eye::Central, aspect, view, scene, inputs);
+      glFlush();
+      break;
+    case StereoMode::StereoHW:
+      glDrawBuffer(GL_BACK_LEFT);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      DrawEye(Eye::Left, aspect, view, scene, inputs);
+      glDrawBuffer(GL_BACK_RIGHT);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      DrawEye(Eye::Right, aspect, view, scene, inputs);
+      glFlush();
+      break;
+    case StereoMode::StereoInterlaced:
+      glEnable(GL_STENCIL_TEST);
+      // The stencil buffer keeps the mask, so it is not cleared.
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glStencilFunc(GL_NOTEQUAL, 1, 1);
+      DrawEye(Eye::Left, aspect, view, scene, inputs);
+      glStencilFunc(GL_EQUAL, 1, 1);
+      DrawEye(Eye::Right, aspect, view, scene, inputs);
+      glFlush();
+      break;
   }
   if (swapBuffers) swapBuffers();
-  return true;
 }
 
-AspectFactors ResizeView(int width, int height, const std::string& stereoMode) {
+AspectFactors ResizeView(int width, int height, StereoMode stereoMode) {
   int w = width;
   int h = height;
   if (w <= 0 || h <= 0) {
@@ -78,7 +79,7 @@ AspectFactors ResizeView(int width, int height, const std::string& stereoMode) {
     h = 1;
   }
   AspectFactors aspect;
-  if (stereoMode == "StereoInterlaced") DrawInterlaceMask(w, h);
+  if (stereoMode == StereoMode::StereoInterlaced) DrawInterlaceMask(w, h);
   glViewport(0, 0, w, h);
   const double ratio = static_cast<double>(h) / static_cast<double>(w);
   if (ratio > 1.0) {

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "Dialogs.h"
 #include "Scene.h"
+#include "StereoMode.h"
 #include "StereoProjection.h"
 #include "ViewState.h"
 
@@ -19,17 +19,16 @@ struct GlWarningLog {
   std::vector<int> shownCodes;
 };
 
-// Draws one frame: reports a pending OpenGL error, then draws one eye ("NoStereo") or both
-// eyes ("StereoHW" into back-left and back-right, "StereoInterlaced" through the stencil mask)
-// and calls swapBuffers (may be empty). Returns false, drawing nothing and not swapping, for any
-// other stereo mode.
-bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, const ViewState& view,
-                 Scene& scene, SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
+// Draws one frame: reports a pending OpenGL error, then draws one eye (NoStereo) or both eyes
+// (StereoHW into back-left and back-right, StereoInterlaced through the stencil mask) and calls
+// swapBuffers (may be empty).
+void RenderFrame(StereoMode stereoMode, const AspectFactors& aspect, const ViewState& view,
+                 Scene& scene, const SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
                  const std::function<void()>& swapBuffers);
 
 // New inner window size in pixels: sets the viewport, redraws the interlace mask when needed and
 // returns the aspect factors. A zero or negative side (minimised window) counts as 1 x 1. The
 // caller repaints afterwards.
-AspectFactors ResizeView(int width, int height, const std::string& stereoMode);
+AspectFactors ResizeView(int width, int height, StereoMode stereoMode);
 
 }  // namespace rvx

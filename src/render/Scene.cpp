@@ -20,8 +20,8 @@ inline void Colour(const std::array<float, 3>& rgb) { glColor3f(rgb[0], rgb[1], 
 
 }  // namespace
 
-float ThinLineWidth(const std::string& stereoMode) {
-  return stereoMode == "StereoInterlaced" ? 2.0f : 1.0f;
+float ThinLineWidth(StereoMode stereoMode) {
+  return stereoMode == StereoMode::StereoInterlaced ? 2.0f : 1.0f;
 }
 
 Scene::~Scene() {
@@ -33,6 +33,7 @@ Scene::~Scene() {
 
 void Scene::Release() {
   glDeleteLists(kSceneList, 1);
+  listValid_ = false;
   for (GLUquadric*& quadric : quadrics_) {
     if (quadric != nullptr) gluDeleteQuadric(quadric);
     quadric = nullptr;
@@ -51,8 +52,8 @@ GLUquadric* Scene::Quadric(std::size_t slot) {
   return quadric;
 }
 
-void Scene::objekt(SceneInputs& in) {
-  if (in.display.SceneListValid == 1) {
+void Scene::objekt(const SceneInputs& in) {
+  if (listValid_) {
     glCallList(kSceneList);
     return;
   }
@@ -68,9 +69,9 @@ void Scene::objekt(SceneInputs& in) {
   if (in.peaks.count > 0) DrawPeaks(in.peaks);
   if (in.display.ShowAtoms) DrawAtoms(in.map.atoms, in.stereoMode);
   glDisable(GL_LIGHTING);
-  if (in.display.GridStyle == 1) {
+  if (in.display.GridStyle == SurfaceGrid::Web) {
     SpiderGrid(in.layers, in.triangles, in.stereoMode);
-  } else if (in.display.GridStyle == 2) {
+  } else if (in.display.GridStyle == SurfaceGrid::Triangles) {
     TriangleGrid(in.layers, in.triangles, in.stereoMode);
   }
   if (in.display.ShowContourMap) {
@@ -78,7 +79,7 @@ void Scene::objekt(SceneInputs& in) {
   }
   if (in.display.ShowCell) DrawCell(in.map.cell);
   glEndList();
-  in.display.SceneListValid = 1;
+  listValid_ = true;
 }
 
 void Scene::DrawPeaks(const PeakList& peaks) {
@@ -95,7 +96,7 @@ void Scene::DrawPeaks(const PeakList& peaks) {
   }
 }
 
-void Scene::DrawAtoms(const AtomList& atoms, const std::string& stereoMode) {
+void Scene::DrawAtoms(const AtomList& atoms, StereoMode stereoMode) {
   GLUquadric* quadric = Quadric(kAtomQuadric);
   const std::size_t atomCount = std::min(atoms.AtomNames.size(), atoms.AtomData.size());
   for (std::size_t i = 0; i < atomCount; ++i) {
@@ -127,8 +128,7 @@ void Scene::DrawAtoms(const AtomList& atoms, const std::string& stereoMode) {
 // is rasterised exactly like a separate line, and all lines of a layer share one colour, so the
 // picture is the same as with a strip or loop per triangle; one batch lets the list merge
 // 400,000 triangles into a few draws instead of replaying a million tiny primitives.
-void SpiderGrid(const IsoLayers& layers, const TriangleStore& triangles,
-                const std::string& stereoMode) {
+void SpiderGrid(const IsoLayers& layers, const TriangleStore& triangles, StereoMode stereoMode) {
   glLineWidth(ThinLineWidth(stereoMode));
   for (std::size_t layer = 0; layer < 3; ++layer) {
     if (!layers[layer].LayerVisible) continue;
@@ -147,8 +147,7 @@ void SpiderGrid(const IsoLayers& layers, const TriangleStore& triangles,
   }
 }
 
-void TriangleGrid(const IsoLayers& layers, const TriangleStore& triangles,
-                  const std::string& stereoMode) {
+void TriangleGrid(const IsoLayers& layers, const TriangleStore& triangles, StereoMode stereoMode) {
   glLineWidth(ThinLineWidth(stereoMode));
   for (std::size_t layer = 0; layer < 3; ++layer) {
     if (!layers[layer].LayerVisible) continue;

@@ -3,11 +3,11 @@
 
 namespace rvx {
 
-SurfaceRequest SurfaceRequestFor(const std::string& stereoMode) {
+SurfaceRequest SurfaceRequestFor(StereoMode stereoMode) {
   SurfaceRequest request;
-  if (stereoMode == "StereoHW") {
+  if (stereoMode == StereoMode::StereoHW) {
     request.stereo = true;
-  } else if (stereoMode == "StereoInterlaced") {
+  } else if (stereoMode == StereoMode::StereoInterlaced) {
     request.stencilBits = 1;
   }
   return request;

@@ -2,7 +2,7 @@
 // format type and checks what it got.
 #pragma once
 
-#include <string>
+#include "StereoMode.h"
 
 namespace rvx {
 
@@ -18,8 +18,8 @@ struct SurfaceRequest {
   bool stereo = false;  // left and right back buffers
 };
 
-// The request for a stereo mode. Anything but "StereoHW" and "StereoInterlaced" gets the mono
-// request, so a mode string that never got set still yields a usable window.
-SurfaceRequest SurfaceRequestFor(const std::string& stereoMode);
+// The request for a stereo mode: stereo buffers for StereoHW, a 1-bit stencil for
+// StereoInterlaced, the mono request for NoStereo.
+SurfaceRequest SurfaceRequestFor(StereoMode stereoMode);
 
 }  // namespace rvx

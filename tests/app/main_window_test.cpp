@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "ScriptedUi.h"
+#include "StartupRequest.h"
 #include "frmMain.h"
 
 namespace rvx {
@@ -36,7 +37,8 @@ struct Harness {
 
   explicit Harness(const std::string& forced = "") {
     App();
-    window = std::make_unique<frmMain>(forced, RVX_BIN_DIR, &dialogs, &messages);
+    window =
+        std::make_unique<frmMain>(ParseForcedStereoMode(forced), RVX_BIN_DIR, &dialogs, &messages);
   }
   ~Harness() {
     window->state().peaks.count = 0;  // no save dialog on the way out
@@ -118,19 +120,24 @@ TEST(MainWindow, StartsOnExampleMapWithThreeLayersAndAllEyesDrawn) {
   Harness h;
   ASSERT_TRUE(h.window->StartUp(kSucrose));
   ViewerState& s = h.window->state();
-  EXPECT_EQ(s.StereoMode, "NoStereo");
+  EXPECT_EQ(s.stereoMode, StereoMode::NoStereo);
   EXPECT_EQ(s.map.header.gridX(), 43);
   for (int layer = 1; layer <= 3; ++layer) EXPECT_GT(s.triangles.TriangleCount(layer), 0);
   EXPECT_GT(s.segments.SegmentCount(1), 0);
   EXPECT_GT(s.map.atoms.BondCount(), 0);
-  EXPECT_EQ(s.display.PickingMode, "3D");
+  EXPECT_EQ(s.display.PickingMode, PickMode::Surface3D);
   EXPECT_TRUE(s.display.ShowAtoms);
   EXPECT_FALSE(s.display.ShowCell);
   EXPECT_EQ(s.view.zoom, 1.0f);
   EXPECT_NE(h.window->controlPanel(), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
   h.window->Form_Paint();
-  EXPECT_EQ(s.display.SceneListValid, 1);
+  EXPECT_TRUE(h.window->scene().IsValid());
+  // Extracting again (Apply) records the scene anew at the next paint.
+  h.window->GenerateFields();
+  EXPECT_FALSE(h.window->scene().IsValid());
+  h.window->Form_Paint();
+  EXPECT_TRUE(h.window->scene().IsValid());
   EXPECT_TRUE(h.messages.messages.empty());
 }
 
@@ -201,7 +208,7 @@ TEST(MainWindow, ForcedStereoModesAndTheMissingStereoWarningShownOnce) {
   {
     Harness h("StereoInterlaced");
     ASSERT_TRUE(h.window->StartUp("-StereoHW " + kSucrose));
-    EXPECT_EQ(h.window->state().StereoMode, "StereoInterlaced");
+    EXPECT_EQ(h.window->state().stereoMode, StereoMode::StereoInterlaced);
     EXPECT_GE(h.window->view()->context()->format().stencilBufferSize(), 1);
   }
   {
@@ -209,7 +216,7 @@ TEST(MainWindow, ForcedStereoModesAndTheMissingStereoWarningShownOnce) {
     // missing right buffer is reported once, not on every frame.
     Harness h("StereoHW");
     ASSERT_TRUE(h.window->StartUp(kSucrose));
-    EXPECT_EQ(h.window->state().StereoMode, "StereoHW");
+    EXPECT_EQ(h.window->state().stereoMode, StereoMode::StereoHW);
     const QSurfaceFormat format = h.window->view()->context()->format();
     EXPECT_GE(format.depthBufferSize(), 16);
     EXPECT_EQ(format.swapBehavior(), QSurfaceFormat::DoubleBuffer);
