@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MapStatistics.h"
 #include "MapWriter.h"
 #include "ReadAndSaveDensity.h"
 #include "SyntheticMap.h"
@@ -61,8 +62,16 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The load with the mean and sigma taken in a separate pass over the grid afterwards, as they
+// were before the readers took the sums while placing the values.
+rvx::ZezMap ReadWithSeparateStatistics(const std::string& path, rvx::MapFormat format) {
+  rvx::ZezMap map = rvx::ReadMapFile(path, format);
+  map.stats = rvx::ComputeMapStatistics(map.grid);
+  return map;
+}
+
 void Measure(const std::string& path, rvx::MapFormat format, int runs) {
-  std::vector<double> rawWall, rawCpu, readerWall, readerCpu;
+  std::vector<double> rawWall, rawCpu, readerWall, readerCpu, separateWall, separateCpu;
   std::size_t bytes = 0;
   RawRead(path);  // page cache warm
   for (int run = 0; run < runs; ++run) {
@@ -75,6 +84,11 @@ void Measure(const std::string& path, rvx::MapFormat format, int runs) {
     readerWall.push_back(reader.WallMs());
     readerCpu.push_back(reader.CpuMs());
     if (map.header.gridX() < 1) std::exit(1);
+    Stopwatch separate;
+    const rvx::ZezMap twoPass = ReadWithSeparateStatistics(path, format);
+    separateWall.push_back(separate.WallMs());
+    separateCpu.push_back(separate.CpuMs());
+    if (twoPass.header.gridX() < 1) std::exit(1);
   }
   const double megabytes = static_cast<double>(bytes) / 1e6;
   auto line = [&](const char* clock, double rawMs, double readerMs) {
@@ -86,6 +100,13 @@ void Measure(const std::string& path, rvx::MapFormat format, int runs) {
   };
   line("wall", Median(rawWall), Median(readerWall));
   line("cpu", Median(rawCpu), Median(readerCpu));
+  // The same load plus a separate mean and sigma pass (the way before the readers took the sums),
+  // timed in the same runs.
+  std::printf(
+      "%s      reader + separate mean/sigma pass %8.2f ms wall %8.2f ms cpu   (reader %8.2f / "
+      "%8.2f)\n",
+      rvx::MapFormatName(format), Median(separateWall), Median(separateCpu), Median(readerWall),
+      Median(readerCpu));
 }
 
 }  // namespace

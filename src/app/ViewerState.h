@@ -2,6 +2,7 @@
 // reads or changes it.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "AtomParameters.h"
@@ -26,6 +27,8 @@ struct ViewerState {
   LayerPresetTable presets;
 
   TriangleStore triangles;
+  // Layers whose stored surface stops at the triangle budget, as the last extraction left them.
+  std::array<bool, 3> layersCut{};
   SegmentStore segments;
   CellTables cellTables;  // read on the first extraction, kept for the run
 

@@ -25,8 +25,11 @@
 #include "RvxError.h"
 #include "SaveOpenGLImage.h"
 #include "StartupRequest.h"
+#include "StatusTexts.h"
 #include "SurfaceRequest.h"
 #include "TrackballPort.h"
+#include "ViewFit.h"
+#include "WindowPlacement.h"
 #include "frmControlPanel.h"
 
 namespace rvx {
@@ -105,6 +108,8 @@ void frmMain::BuildMenus() {
   mnuControl->addAction("&Show Control Panel", [this] { mnuViewShow_Control_Panel_Click(); });
   mnuControl->addAction("&Background Color", [this] { mnuViewBackgroundColor_Click(); });
   mnuControl->addSeparator();
+  // The key is shown, not bound: "f" reaches the view like every other key.
+  mnuControl->addAction("&Fit map in view\tF", [this] { mnuViewFitMap_Click(); });
   mnuControl->addAction("&Peak list", [this] { mnuViewPeakList_Click(); });
   QMenu* mnuHelp = menuBar()->addMenu("&Help");
   mnuHelp->addAction("&Help", [this] { mnuHelpHelp_Click(); });
@@ -214,11 +219,12 @@ bool frmMain::LoadMap(const std::string& mapPath, bool atStartUp) {
   }
   TriangleStore triangles;
   SegmentStore segments;
+  std::array<bool, 3> cut{};
   try {
     // Extracts into new stores; a close request waits until the new map is in place.
     BeginExtraction();
-    ::rvx::GenerateFields(map, layers, display, state_.cellTables, state_.programFolder, triangles,
-                          segments, *progress_, *messages_);
+    cut = ::rvx::GenerateFields(map, layers, display, state_.cellTables, state_.programFolder,
+                                triangles, segments, *progress_, *messages_);
     EndExtraction();
   } catch (const RvxError& error) {
     EndExtraction();
@@ -230,6 +236,7 @@ bool frmMain::LoadMap(const std::string& mapPath, bool atStartUp) {
   state_.display = display;
   state_.triangles = std::move(triangles);
   state_.segments = std::move(segments);
+  state_.layersCut = cut;
   scene_.Invalidate();
   const std::string note = state_.map.gridNote.empty() ? "" : " (" + state_.map.gridNote + ")";
   setWindowTitle(QString::fromStdString("Visualized file: " + path + note));
@@ -262,9 +269,10 @@ void frmMain::GenerateFields() {
   // filled then, so the view waits, and a close request is taken up afterwards.
   BeginExtraction();
   try {
-    ::rvx::GenerateFields(state_.map, state_.layers, state_.display, state_.cellTables,
-                          state_.programFolder, state_.triangles, state_.segments, *progress_,
-                          *messages_);
+    TakeCutLayers(::rvx::GenerateFields(state_.map, state_.layers, state_.display,
+                                        state_.cellTables, state_.programFolder, state_.triangles,
+                                        state_.segments, *progress_, *messages_),
+                  state_.layers);
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }
@@ -272,7 +280,34 @@ void frmMain::GenerateFields() {
   EndExtraction();
 }
 
-void frmMain::BeginExtraction() { extracting_ = true; }
+void frmMain::TakeCutLayers(const std::array<bool, 3>& cut, const IsoLayers& extracted) {
+  // A hidden layer was not extracted: its stored surface, and its mark, stay as they were.
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (extracted[i].LayerVisible) state_.layersCut[i] = cut[i];
+  }
+  if (panel_) panel_->MarkCutLayers(state_.layersCut);
+}
+
+void frmMain::BeginExtraction() {
+  extracting_ = true;
+  PlaceProgressWindow();
+}
+
+void frmMain::PlaceProgressWindow() {
+  // Over the middle of the view, below the menu bar; centred on the screen before the main
+  // window is shown.
+  const QRect area = AvailableAreaFor(isVisible() ? this : nullptr);
+  const QSize size = FrameSizeOf(progress_.get(), isVisible() ? this : nullptr);
+  QPoint wanted = area.center() - QPoint(size.width() / 2, size.height() / 2);
+  if (isVisible()) {
+    const QWidget* middle = centralWidget() ? centralWidget() : this;
+    const QPoint centre = middle->mapToGlobal(middle->rect().center());
+    const int belowMenus = menuBar()->mapToGlobal(QPoint(0, menuBar()->height())).y() + 8;
+    wanted =
+        QPoint(centre.x() - size.width() / 2, std::max(belowMenus, centre.y() - size.height() / 2));
+  }
+  progress_->move(ClampToArea(wanted, size, area));
+}
 
 void frmMain::EndExtraction() {
   extracting_ = false;
@@ -343,6 +378,10 @@ void frmMain::ApplyInputResult(int actions) {
     panel_->SetContourLayerText(state_.display.ContourLayer);
   }
   if (actions & kActionGenerateFields) GenerateFields();
+  if (actions & kActionFitView) {
+    mnuViewFitMap_Click();
+    actions &= ~kActionRepaint;  // the fit has repainted
+  }
   if (actions & kActionUnload) {
     close();
     return;
@@ -504,10 +543,16 @@ void frmMain::mnuViewBackgroundColor_Click() {
   Form_Paint();
 }
 
+void frmMain::mnuViewFitMap_Click() {
+  FitMapInView(state_.view, state_.map.header, state_.aspect, state_.stereoMode);
+  Form_Paint();
+}
+
 void frmMain::mnuHelpHelp_Click() {
   if (!help_) {
     help_ = new frmHelp(this, state_.programFolder);
     help_->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceOnScreen(help_, frameGeometry().topLeft() + QPoint(40, 40), this);
   }
   help_->show();
   help_->raise();
@@ -518,8 +563,12 @@ void frmMain::mnuHelpAbout_Click() {
     std::string driver;
     if (view_ && view_->MakeCurrent())
       driver = GetGLString(GL_VENDOR) + " " + GetGLString(GL_VERSION);
-    about_ = new frmAbout(this, driver, StereoModeName(state_.stereoMode), VisibleTriangleCount());
+    about_ = new frmAbout(this, driver, StereoModeName(state_.stereoMode), VisibleTriangleCount(),
+                          state_.map.stats);
     about_->setAttribute(Qt::WA_DeleteOnClose);  // reopening computes the values afresh
+    const QSize size = FrameSizeOf(about_, this);
+    PlaceOnScreen(about_, frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2),
+                  this);
   }
   about_->show();
   about_->raise();
@@ -533,11 +582,14 @@ void frmMain::ShowControlPanel() {
 
 void frmMain::EnsureControlPanel() {
   if (!panel_) {
-    panel_ = new frmControlPanel(
-        *this, ControlPanelState{state_.layers, state_.display, state_.map.header, state_.presets},
-        *messages_, this);
+    panel_ = new frmControlPanel(*this,
+                                 ControlPanelState{state_.layers, state_.display, state_.map.header,
+                                                   state_.presets, &state_.map.stats},
+                                 *messages_, this);
     panel_->setAttribute(Qt::WA_DeleteOnClose);  // closing unloads it; the settings stay
-    panel_->move(frameGeometry().topRight() + QPoint(8, 0));  // beside the view, not over it
+    panel_->MarkCutLayers(state_.layersCut);
+    // Beside the view, not over it, as far as the screen allows: every control stays on it.
+    PlaceOnScreen(panel_, frameGeometry().topRight() + QPoint(8, 0), this);
   }
 }
 
@@ -545,12 +597,22 @@ void frmMain::PickAt(float x, float y) {
   if (!view_ || !view_->MakeCurrent()) return;
   const PickScene scene{state_.map.header, state_.triangles, state_.layers, state_.view,
                         state_.aspect};
+  // The snap says in the status bar where it moved the point; the pick's own note comes after.
+  std::string snapNote;
   std::function<Vec3(const Vec3&)> snap;
-  if (snapToMaximum_) snap = [this](const Vec3& p) { return SnapToMaximum(p); };
-  const PickOutcome outcome = ::rvx::PickAt(
+  if (snapToMaximum_) {
+    snap = [this, &snapNote](const Vec3& p) {
+      const Vec3 snapped = SnapToMaximum(p);
+      snapNote = statusBar()->currentMessage().toStdString();
+      return snapped;
+    };
+  }
+  const PickReport report = ::rvx::PickAt(
       x, y, scene, state_.display, state_.marker, state_.peaks, scene_, *messages_,
       [this] { Form_Paint(); }, snap);
-  if (outcome != PickOutcome::NothingFound) RefreshPeakList();
+  if (report.outcome != PickOutcome::NothingFound) RefreshPeakList();
+  const std::string text = PickStatusText(report, state_.peaks, state_.map.cell);
+  ShowStatus(snapNote.empty() ? text : snapNote + " " + text);
 }
 
 }  // namespace rvx

@@ -69,6 +69,8 @@ class frmMain : public QMainWindow,
   void mnuEditClearPeaks_Click();
   void mnuViewShow_Control_Panel_Click();
   void mnuViewBackgroundColor_Click();
+  // Centres the map box and zooms so that all of it shows (also the key "f").
+  void mnuViewFitMap_Click();
   void mnuHelpHelp_Click();
   void mnuHelpAbout_Click();
   // Peak editing and search beyond picking.
@@ -125,6 +127,10 @@ class frmMain : public QMainWindow,
   void EnsureControlPanel();
   void ApplyInputResult(int actions);
   void PickAt(float x, float y);
+  // Takes the cut flags of an extraction of the layers that were visible, and marks the panel.
+  void TakeCutLayers(const std::array<bool, 3>& cut, const IsoLayers& extracted);
+  // The usual places of the auxiliary windows, kept on the main window's screen.
+  void PlaceProgressWindow();
   // After any change of the peak list: the scene is rebuilt and the peak list window follows.
   void PeaksChanged();
   void RefreshPeakList();

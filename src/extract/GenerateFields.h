@@ -1,6 +1,7 @@
 // Re-extracts everything the scene shows from the map: surfaces of visible layers and contours.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "CellTable.h"
@@ -14,10 +15,13 @@ namespace rvx {
 // For layers 1..3 whose LayerVisible is set, ExtractLayer at the layer's level (reading the case
 // table from programFolder the first time in the run); a hidden layer keeps its triangles. If
 // ShowContourMap is set, contours all three levels on ContourLayer whatever their visibility.
-// A case table that cannot be loaded throws RvxError before any store changes. The caller
-// records the scene anew afterwards.
-void GenerateFields(const ZezMap& map, const IsoLayers& layers, const DisplaySettings& display,
-                    CellTables& tables, const std::string& programFolder, TriangleStore& triangles,
-                    SegmentStore& segments, ExtractionProgress& progress, MessageSink& sink);
+// A case table that cannot be loaded throws RvxError before any store changes. Returns, per
+// layer, whether it was cut at the triangle budget in this run (false for a layer not
+// extracted). The caller records the scene anew afterwards.
+std::array<bool, 3> GenerateFields(const ZezMap& map, const IsoLayers& layers,
+                                   const DisplaySettings& display, CellTables& tables,
+                                   const std::string& programFolder, TriangleStore& triangles,
+                                   SegmentStore& segments, ExtractionProgress& progress,
+                                   MessageSink& sink);
 
 }  // namespace rvx

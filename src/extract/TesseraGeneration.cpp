@@ -72,7 +72,8 @@ void Classify(const float* slice, int ny, int nz, float level, SliceClass& out) 
 // never reallocates.
 class LayerWriter {
  public:
-  LayerWriter(std::vector<Triangle>& layer, MessageSink& sink) : layer_(layer), sink_(sink) {
+  LayerWriter(std::vector<Triangle>& layer, int layerNumber, MessageSink& sink)
+      : layer_(layer), layerNumber_(layerNumber), sink_(sink) {
     layer_.clear();
     layer_.reserve(kBudget);
   }
@@ -80,17 +81,22 @@ class LayerWriter {
   // False once the budget is spent; the message is shown on the first refused triangle.
   bool Add(const Triangle& triangle) {
     if (layer_.size() >= kBudget) {
-      if (!full_) sink_.Message(kTriangleBudgetMessage);
+      if (!full_) {
+        sink_.Message(std::string(kTriangleBudgetMessage) + "\n" +
+                      TriangleBudgetCutLine(layerNumber_));
+      }
       full_ = true;
       return false;
     }
     layer_.push_back(triangle);
     return true;
   }
+  bool Full() const { return full_; }
 
  private:
   static constexpr std::size_t kBudget = static_cast<std::size_t>(kMaxTrianglesPerLayer);
   std::vector<Triangle>& layer_;
+  int layerNumber_;
   MessageSink& sink_;
   bool full_ = false;
 };
@@ -243,13 +249,18 @@ void WalkCubes(const MapHeader& header, const GridValues& grid, float level, int
 
 }  // namespace
 
-void ExtractLayer(const MapHeader& header, const GridValues& grid, float level, int layerNumber,
+std::string TriangleBudgetCutLine(int layerNumber) {
+  return "Layer " + std::to_string(layerNumber) +
+         " was cut there: it shows only its first 400 000 triangles.";
+}
+
+bool ExtractLayer(const MapHeader& header, const GridValues& grid, float level, int layerNumber,
                   const CellTables& tables, TriangleStore& store, ExtractionProgress& progress,
                   MessageSink& sink) {
   if (!tables.CellTableLoaded) {
     throw RvxError("the marching-cube case table is not loaded; no surface extracted");
   }
-  LayerWriter writer(store.layers.at(static_cast<std::size_t>(layerNumber - 1)), sink);
+  LayerWriter writer(store.layers.at(static_cast<std::size_t>(layerNumber - 1)), layerNumber, sink);
   // The storage's own extent bounds the walk even if a header claims more points.
   const int nx = std::min(header.gridX(), grid.nx);
   const int ny = std::min(header.gridY(), grid.ny);
@@ -257,6 +268,7 @@ void ExtractLayer(const MapHeader& header, const GridValues& grid, float level, 
   progress.BeginLayer(layerNumber);
   if (nx >= 2) WalkCubes(header, grid, level, nx, ny, nz, tables, writer, progress);
   progress.EndLayer();
+  return writer.Full();
 }
 
 }  // namespace rvx

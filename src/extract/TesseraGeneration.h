@@ -1,6 +1,8 @@
 // Marching-cube extraction of one isosurface layer into the triangle store.
 #pragma once
 
+#include <string>
+
 #include "CellTable.h"
 #include "Dialogs.h"
 #include "ExtractionProgress.h"
@@ -11,6 +13,9 @@ namespace rvx {
 
 inline constexpr char kTriangleBudgetMessage[] =
     "Sorry, to complicated scene, Number of reguired triangles > 1 200 000";
+
+// The line added under kTriangleBudgetMessage: which layer was cut and what it shows.
+std::string TriangleBudgetCutLine(int layerNumber);
 
 // 1 when value lies strictly above level; a value equal to the level counts as below.
 inline int IsAbove(float level, float value) { return value > level ? 1 : 0; }
@@ -23,9 +28,10 @@ inline float EdgeFraction(float a, float b, float level) { return (a - level) / 
 // first axis outermost and the third innermost, each cube's triangles in its case-row order,
 // every coordinate in single precision. Progress is reported per first-axis slice.
 // The layer keeps at most kMaxTrianglesPerLayer triangles: the first one beyond shows
-// kTriangleBudgetMessage once, the first kMaxTrianglesPerLayer stay and the walk stops.
+// kTriangleBudgetMessage once, with a second line (TriangleBudgetCutLine) naming the layer, the
+// first kMaxTrianglesPerLayer stay and the walk stops. Returns whether the layer was cut so.
 // Throws RvxError, before touching the store, when the tables are not loaded.
-void ExtractLayer(const MapHeader& header, const GridValues& grid, float level, int layerNumber,
+bool ExtractLayer(const MapHeader& header, const GridValues& grid, float level, int layerNumber,
                   const CellTables& tables, TriangleStore& store, ExtractionProgress& progress,
                   MessageSink& sink);
 

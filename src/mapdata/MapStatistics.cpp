@@ -2,47 +2,46 @@
 
 #include <cmath>
 
+#include "MomentLanes.h"
+
 namespace rvx {
 
-MapStatistics ComputeMapStatistics(const GridValues& grid) {
-  MapStatistics stats;
-  if (grid.nx < 1 || grid.ny < 1 || grid.nz < 1 || grid.data.empty()) return stats;
-  // Sums are taken about a shift near the data (the first map point), in double, with four
-  // independent lanes per row so that the loop is not one long chain of dependent additions.
-  const double shift = grid.at(1, 1, 1);
-  double sum = 0.0;
-  double sumSquares = 0.0;
-  const std::size_t nz = static_cast<std::size_t>(grid.nz);
-  for (int i = 1; i <= grid.nx; ++i) {
-    for (int j = 1; j <= grid.ny; ++j) {
-      const float* row = &grid.data[grid.index(i, j, 1)];
-      double s[4] = {0, 0, 0, 0};
-      double q[4] = {0, 0, 0, 0};
-      std::size_t k = 0;
-      for (; k + 4 <= nz; k += 4) {
-        for (std::size_t l = 0; l < 4; ++l) {
-          const double d = static_cast<double>(row[k + l]) - shift;
-          s[l] += d;
-          q[l] += d * d;
-        }
-      }
-      for (; k < nz; ++k) {
-        const double d = static_cast<double>(row[k]) - shift;
-        s[0] += d;
-        q[0] += d * d;
-      }
-      sum += (s[0] + s[1]) + (s[2] + s[3]);
-      sumSquares += (q[0] + q[1]) + (q[2] + q[3]);
-    }
+void MomentSums::Add(const float* values, std::size_t n) {
+  if (n == 0) return;
+  if (!shifted) SetShift(values[0]);
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  MomentLanes lanes(*this);
+  for (; k + 16 <= n; k += 16) {
+    lanes.Take4(_mm_loadu_ps(values + k), _mm_loadu_ps(values + k + 4),
+                _mm_loadu_ps(values + k + 8), _mm_loadu_ps(values + k + 12));
   }
-  const double count =
-      static_cast<double>(grid.nx) * static_cast<double>(grid.ny) * static_cast<double>(grid.nz);
-  const double meanShifted = sum / count;
-  const double variance = sumSquares / count - meanShifted * meanShifted;
+  for (; k + 4 <= n; k += 4) lanes.Take(_mm_loadu_ps(values + k));
+  lanes.Fold(*this);
+#endif
+  for (; k < n; ++k) Add(values[k]);
+}
+
+MapStatistics MomentSums::Finish() const {
+  MapStatistics stats;
+  if (count == 0) return stats;
+  const double n = static_cast<double>(count);
+  const double meanShifted = sum / n;
+  const double variance = sumSquares / n - meanShifted * meanShifted;
   stats.mean = shift + meanShifted;
   // A flat map gives a variance of exactly 0; rounding can leave a tiny negative one.
   stats.rms = variance > 0.0 ? std::sqrt(variance) : 0.0;
   return stats;
+}
+
+MapStatistics ComputeMapStatistics(const GridValues& grid) {
+  if (grid.nx < 1 || grid.ny < 1 || grid.nz < 1 || grid.data.empty()) return {};
+  MomentSums sums;
+  const std::size_t nz = static_cast<std::size_t>(grid.nz);
+  for (int i = 1; i <= grid.nx; ++i) {
+    for (int j = 1; j <= grid.ny; ++j) sums.Add(&grid.data[grid.index(i, j, 1)], nz);
+  }
+  return sums.Finish();
 }
 
 std::optional<double> LevelInSigma(const MapStatistics& stats, double level) {

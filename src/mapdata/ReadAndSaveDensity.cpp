@@ -23,6 +23,7 @@
 #include "CellGeometry.h"
 #include "MapStatistics.h"
 #include "MapTextReader.h"
+#include "MomentLanes.h"
 #include "RvxError.h"
 
 namespace rvx {
@@ -129,14 +130,16 @@ struct RangeLanes {
 
 // A full block of sections whose values run along y, moved with 4 x 4 transposes: four loads
 // along y from four sections become four stores along z. x86 is little-endian, so the file's
-// floats load as they are. With kCheck the values' range is taken on the way; returns false
-// when one of them is bad, and the caller scans the block again in file order.
+// floats load as they are. With kCheck the values' range and their moment sums (for the mean
+// and sigma) are taken on the way; returns false when one of them is bad, and the caller scans
+// the block again in file order.
 template <bool kCheck>
 bool PlaceFullBlockTransposed(GridValues& grid, int firstK, const SectionBlock& block,
-                              std::size_t strideI, DensityRange& range) {
+                              std::size_t strideI, DensityRange& range, MomentSums& moments) {
   const std::size_t sy = grid.strideY();
   const std::size_t ny = static_cast<std::size_t>(grid.ny);
   RangeLanes lanes(range);
+  MomentLanes momentLanes(moments);
   for (int i = 1; i <= grid.nx; ++i) {
     float* column = &grid.data[grid.index(i, 1, firstK)];
     const std::size_t first = static_cast<std::size_t>(i - 1) * strideI * 4;
@@ -153,6 +156,7 @@ bool PlaceFullBlockTransposed(GridValues& grid, int firstK, const SectionBlock& 
           lanes.Take(r1);
           lanes.Take(r2);
           lanes.Take(r3);
+          momentLanes.Take4(r0, r1, r2, r3);
         }
         _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
         float* out = column + j * sy + s;
@@ -165,11 +169,15 @@ bool PlaceFullBlockTransposed(GridValues& grid, int firstK, const SectionBlock& 
     for (; j < ny; ++j) {
       for (int s = 0; s < kSectionBlock; ++s) {
         const float v = block.get(s, first / 4 + j);
-        if constexpr (kCheck) lanes.Take(v);
+        if constexpr (kCheck) {
+          lanes.Take(v);
+          moments.Add(v);
+        }
         column[j * sy + static_cast<std::size_t>(s)] = v;
       }
     }
   }
+  if constexpr (kCheck) momentLanes.Fold(moments);
   return !kCheck || lanes.Fold(range);
 }
 #endif
@@ -180,8 +188,9 @@ void PlaceSections(GridValues& grid, int firstK, const SectionBlock& block, std:
                    std::size_t strideJ) {
 #if defined(__SSE2__)
   if (block.count == kSectionBlock && strideJ == 1) {
-    DensityRange unused;
-    PlaceFullBlockTransposed<false>(grid, firstK, block, strideI, unused);
+    DensityRange unusedRange;
+    MomentSums unusedMoments;
+    PlaceFullBlockTransposed<false>(grid, firstK, block, strideI, unusedRange, unusedMoments);
     return;
   }
 #endif
@@ -349,6 +358,19 @@ bool TakeSectionRange(const unsigned char* section, std::size_t count, DensityRa
   return true;
 }
 
+// The moment sums of one .mt1 section of little-endian floats.
+void AddSectionMoments(const unsigned char* section, std::size_t count, MomentSums& moments) {
+  std::size_t index = 0;
+#if defined(__SSE2__)
+  MomentLanes lanes(moments);
+  for (; index + 4 <= count; index += 4) {
+    lanes.Take(_mm_loadu_ps(reinterpret_cast<const float*>(section + index * 4)));
+  }
+  lanes.Fold(moments);
+#endif
+  for (; index < count; ++index) moments.Add(LoadLittleEndianFloat(section + index * 4));
+}
+
 // The range check of one .mt1 section; the rare bad section is scanned again in file order so
 // that the first offending value decides the message.
 void CheckFileSection(const unsigned char* section, std::size_t count, DensityRange& range,
@@ -409,6 +431,8 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
   const std::size_t firstSection = in.Position() + 10;
   const std::size_t sectionStride = static_cast<std::size_t>(sectionBytes) + 14;
   DensityRange range;
+  MomentSums moments;
+  moments.SetShift(LoadLittleEndianFloat(in.Start() + firstSection));
   for (int k0 = 1; k0 <= nz; k0 += kSectionBlock) {
     SectionBlock block;
     block.count = std::min(kSectionBlock, nz - k0 + 1);
@@ -421,8 +445,8 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
     bool inRange = true;
 #if defined(__SSE2__)
     if (block.count == kSectionBlock) {
-      inRange =
-          PlaceFullBlockTransposed<true>(map.grid, k0, block, static_cast<std::size_t>(ny), range);
+      inRange = PlaceFullBlockTransposed<true>(map.grid, k0, block, static_cast<std::size_t>(ny),
+                                               range, moments);
     } else
 #endif
     {
@@ -430,7 +454,12 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
         inRange =
             TakeSectionRange(block.sections[static_cast<std::size_t>(s)], sectionValues, range);
       }
-      if (inRange) PlaceSections(map.grid, k0, block, static_cast<std::size_t>(ny), 1);
+      if (inRange) {
+        for (int s = 0; s < block.count; ++s) {
+          AddSectionMoments(block.sections[static_cast<std::size_t>(s)], sectionValues, moments);
+        }
+        PlaceSections(map.grid, k0, block, static_cast<std::size_t>(ny), 1);
+      }
     }
     if (!inRange) {
       // Some value of this block is bad: the first one in file order decides the message.
@@ -441,6 +470,7 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
     }
   }
   StoreRange(map, range);
+  map.stats = moments.Finish();
   in.Skip(static_cast<std::size_t>(gridBytes));
 
   in.Skip(6);
@@ -507,6 +537,7 @@ ZezMap ReadMapFou(std::string_view bytes, const std::string& displayName) {
   const std::size_t sectionValues = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   std::vector<float> block(sectionValues * static_cast<std::size_t>(std::min(gz, kSectionBlock)));
   DensityRange range;
+  MomentSums moments;
   for (int k0 = 1; k0 <= gz; k0 += kSectionBlock) {
     const int count = std::min(kSectionBlock, gz - k0 + 1);
     float* out = block.data();
@@ -519,10 +550,12 @@ ZezMap ReadMapFou(std::string_view bytes, const std::string& displayName) {
         *out++ = v;
       }
     }
+    moments.Add(block.data(), static_cast<std::size_t>(out - block.data()));
     PlaceSections(map.grid, k0, BufferedBlock(block, sectionValues, count),
                   static_cast<std::size_t>(ny), 1);
   }
   StoreRange(map, range);
+  map.stats = moments.Finish();
 
   in.SkipLine();
   const std::int64_t atomCount = in.Count();
@@ -597,6 +630,7 @@ ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName) {
   const std::size_t sectionValues = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   std::vector<float> block(sectionValues * static_cast<std::size_t>(std::min(nz, kSectionBlock)));
   DensityRange range;
+  MomentSums moments;
   for (int k0 = 1; k0 <= nz; k0 += kSectionBlock) {
     const int count = std::min(kSectionBlock, nz - k0 + 1);
     const std::size_t values = sectionValues * static_cast<std::size_t>(count);
@@ -605,11 +639,13 @@ ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName) {
       TakeDensity(v, range, where);
       block[index] = v;
     }
+    moments.Add(block.data(), values);
     // Within a .grd section x runs fastest.
     PlaceSections(map.grid, k0, BufferedBlock(block, sectionValues, count), 1,
                   static_cast<std::size_t>(nx));
   }
   StoreRange(map, range);
+  map.stats = moments.Finish();
   return map;
 }
 
@@ -626,12 +662,13 @@ ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapF
       map = ReadMapGrd(bytes, displayName);
       break;
     case MapFormat::Ccp4:
+      // The ZEZ readers take the mean and sigma while they place the values; this one does not.
       map = ReadMapCcp4(bytes, displayName);
+      map.stats = ComputeMapStatistics(map.grid);
       break;
     default:
       throw RvxError(displayName + ": unknown map format");
   }
-  map.stats = ComputeMapStatistics(map.grid);
   return map;
 }
 

@@ -20,7 +20,8 @@ inline constexpr float kMinDensity = -10000.0f;
 inline constexpr int kMaxGridCount = 32767;
 
 // Each reader takes the whole file's bytes and the name to use in messages, and returns a new
-// map: header, grid, cell (with CellCorners), atoms in display coordinates. It never returns a
+// map: header, grid, cell (with CellCorners), atoms in display coordinates, and the mean and
+// sigma of the grid (taken while the values are placed, no second pass). It never returns a
 // partly filled map. It throws InputRefused with the program's own message for density values
 // beyond +-10000, a .fou label of the wrong length and a .mt1 atom record size other than 14,
 // and RvxError naming the file and the place for anything else it cannot read: a file that ends

@@ -136,6 +136,8 @@ int HandleKeyPress(ViewState& view, DisplaySettings& display, const MapHeader& h
     case 'z':
       SetView(view, "Z");
       break;
+    case 'f':
+      return kActionRepaint | kActionFitView;
     case '-':
     case '+': {
       // At a bound the plane stays, yet the contours are still extracted again.

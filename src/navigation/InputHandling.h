@@ -22,6 +22,8 @@ enum InputAction : int {
   kActionUnload = 1 << 4,
   // Pick at the pointer position of the press, with the current picking mode.
   kActionPick = 1 << 5,
+  // Centre the map box and zoom so that all of it shows ("f").
+  kActionFitView = 1 << 7,
 };
 
 inline constexpr int kLeftButton = 1;

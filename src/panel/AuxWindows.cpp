@@ -53,7 +53,7 @@ QPixmap ContourMotif() {
 // ---- About -----------------------------------------------------------------------------------
 
 frmAbout::frmAbout(QWidget* parent, std::string vendorAndVersion, std::string stereoMode,
-                   std::int32_t visibleTriangles)
+                   std::int32_t visibleTriangles, const MapStatistics& stats)
     : QWidget(parent, Qt::Window) {
   setObjectName("frmAbout");
   setWindowTitle("About");
@@ -73,6 +73,12 @@ frmAbout::frmAbout(QWidget* parent, std::string vendorAndVersion, std::string st
   layout->addWidget(NamedLabel(this, "Label7", "Actual number of Rvx  triangles:"));
   layout->addWidget(
       NamedLabel(this, "Label8", MessageNumber(static_cast<std::int64_t>(visibleTriangles))));
+  layout->addWidget(NamedLabel(this, "LabelMapMean", "Map mean:"));
+  layout->addWidget(NamedLabel(this, "TextMapMean", MessageNumber(static_cast<float>(stats.mean))));
+  layout->addWidget(NamedLabel(this, "LabelMapSigma", "Map \u03c3 (rms deviation from the mean):"));
+  layout->addWidget(NamedLabel(
+      this, "TextMapSigma",
+      stats.rms > 0.0 ? MessageNumber(static_cast<float>(stats.rms)) : std::string("\u2013")));
   layout->addWidget(
       NamedLabel(this, "Label5", "Electron density in three dimensions, peaks to atoms."));
 }

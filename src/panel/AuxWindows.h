@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ExtractionProgress.h"
+#include "MapModel.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -20,8 +21,9 @@ class frmAbout : public QWidget {
  public:
   // vendorAndVersion: the OpenGL vendor string, one blank, the version string.
   // visibleTriangles: the summed triangle counts of the visible layers.
+  // stats: the map's mean and sigma, shown below the triangle count.
   frmAbout(QWidget* parent, std::string vendorAndVersion, std::string stereoMode,
-           std::int32_t visibleTriangles);
+           std::int32_t visibleTriangles, const MapStatistics& stats = {});
 };
 
 // The help text: readme.txt from the program's folder, each line ended by CR LF.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "MapModel.h"
+
 namespace rvx {
 
 // The panel's scroll bars use the platform's default range.
@@ -27,6 +29,14 @@ float ClampLevel(double value, float minValue, float maxValue);
 
 // A typed level: the box read leniently. Empty when the number does not fit a 32-bit float.
 std::optional<double> ReadLevelText(const std::string& text);
+
+// A level written in sigma units beside its box: (level - mean) / sigma with two decimals and
+// " σ", e.g. "2.35 σ"; "–" when the map has no sigma scale (all its values are equal).
+std::string LevelInSigmaText(const MapStatistics& stats, double level);
+
+// A level typed in sigma units: a whole number followed by "s", "S" or "σ", blanks allowed
+// around it, such as "3s", "-1.5 σ" or "+2S". Gives mean + n sigma; empty for any other text.
+std::optional<double> ReadSigmaLevelText(const std::string& text, const MapStatistics& stats);
 
 // A typed layer number: the box read leniently and rounded to the nearest integer, ties to even.
 // Empty when the result does not fit a 16-bit integer.

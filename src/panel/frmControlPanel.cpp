@@ -32,6 +32,13 @@ Widget* Named(Widget* widget, const char* name, const char* toolTip = nullptr) {
 
 QLabel* Caption(const char* name, const char* text) { return Named(new QLabel(text), name); }
 
+const char* const kSigmaTip =
+    "Levels in \u03c3: n \u03c3 is the level mean + n \u00b7 \u03c3, where \u03c3 is the rms "
+    "deviation of the map's values from their mean.\nType a level as n followed by s or \u03c3 "
+    "(e.g. 3s) to get mean + n \u00b7 \u03c3.";
+
+const char* const kCutColour = "QLineEdit { background-color: #f4c27a; color: black; }";
+
 }  // namespace
 
 frmControlPanel::frmControlPanel(ControlPanelHost& host, ControlPanelState state,
@@ -49,6 +56,7 @@ void frmControlPanel::BuildControls() {
   static const char* const kLimitNames[3] = {"Limit1", "Limit2", "Limit3"};
   static const char* const kLimitTips[3] = {"map limit 1", "map limit 2", "map limit 3"};
   static const char* const kCheckNames[3] = {"Check1", "Check2", "Check3"};
+  static const char* const kSigmaNames[3] = {"Sigma1", "Sigma2", "Sigma3"};
   static const char* const kCheckCaptions[3] = {"Layer1", "Layer 2", "Layer 3"};
   static const char* const kCheckTips[3] = {
       "enable/disable 3D contour 1", "enable/disable 3D contour 2", "enable/disable 3D contour 3"};
@@ -64,8 +72,17 @@ void frmControlPanel::BuildControls() {
   layersGrid->addWidget(Text1_, 0, 1);
   layersGrid->addWidget(Caption("Label9", "ZEZ Maximum"), 1, 0);
   layersGrid->addWidget(Text2_, 1, 1);
+  // The map's mean and sigma: the scale in which levels are usually judged.
+  TextMean_ = Named(new QLineEdit, "TextMean", kSigmaTip);
+  TextSigma_ = Named(new QLineEdit, "TextSigma", kSigmaTip);
+  TextMean_->setReadOnly(true);
+  TextSigma_->setReadOnly(true);
+  layersGrid->addWidget(Named(new QLabel("Mean"), "LabelMean", kSigmaTip), 0, 2);
+  layersGrid->addWidget(TextMean_, 0, 3);
+  layersGrid->addWidget(Named(new QLabel("\u03c3 (rms)"), "LabelSigma", kSigmaTip), 1, 2);
+  layersGrid->addWidget(TextSigma_, 1, 3);
   layersGrid->addWidget(Caption("Label5", "Layer Value"), 2, 1);
-  layersGrid->addWidget(Caption("Label8", "Layer Visible"), 2, 2);
+  layersGrid->addWidget(Caption("Label8", "Layer Visible"), 2, 3);
   for (int i = 0; i < 3; ++i) {
     QScrollBar* bar = Named(new QScrollBar(Qt::Horizontal), kScrollNames[i]);
     bar->setRange(kScrollMin, kScrollMax);
@@ -74,12 +91,16 @@ void frmControlPanel::BuildControls() {
     Limit_[static_cast<std::size_t>(i)] = Named(new QLineEdit, kLimitNames[i], kLimitTips[i]);
     CheckLayer_[static_cast<std::size_t>(i)] =
         Named(new QCheckBox(kCheckCaptions[i]), kCheckNames[i], kCheckTips[i]);
+    Sigma_[static_cast<std::size_t>(i)] = Named(new QLabel, kSigmaNames[i], kSigmaTip);
+    Sigma_[static_cast<std::size_t>(i)]->setMinimumWidth(
+        Sigma_[static_cast<std::size_t>(i)]->fontMetrics().horizontalAdvance("-888.88 \u03c3"));
     layersGrid->addWidget(bar, 3 + i, 0);
     layersGrid->addWidget(Limit_[static_cast<std::size_t>(i)], 3 + i, 1);
-    layersGrid->addWidget(CheckLayer_[static_cast<std::size_t>(i)], 3 + i, 2);
+    layersGrid->addWidget(Sigma_[static_cast<std::size_t>(i)], 3 + i, 2);
+    layersGrid->addWidget(CheckLayer_[static_cast<std::size_t>(i)], 3 + i, 3);
   }
   auto* Command1 = Named(new QPushButton("Apply"), "Command1", "apply changes and redraw all");
-  layersGrid->addWidget(Command1, 6, 0, 1, 3);
+  layersGrid->addWidget(Command1, 6, 0, 1, 4);
 
   // Style and visibility: pictures instead of captions.
   auto* styleFrame = new QGroupBox("Object style and visibility");
@@ -137,6 +158,17 @@ void frmControlPanel::BuildControls() {
   axisRow->addWidget(ForceAxesY);
   axisRow->addWidget(ForceAxisZ);
 
+  // Compact enough to stand beside the main window on a small screen: number boxes as wide as
+  // the numbers they show, one-character buttons as narrow as their captions.
+  const int numberWidth = fontMetrics().horizontalAdvance("-0.000000000") + 12;
+  for (QLineEdit* box : {Text1_, Text2_, TextMean_, TextSigma_, Limit_[0], Limit_[1], Limit_[2]})
+    box->setMaximumWidth(numberWidth);
+  Text6_->setMaximumWidth(fontMetrics().horizontalAdvance("000000") + 12);
+  const int buttonWidth = fontMetrics().horizontalAdvance("XX") + 24;
+  for (QPushButton* button :
+       {Preset_[0], Preset_[1], Preset_[2], ForceAxisX, ForceAxesY, ForceAxisZ, Command2, Command3})
+    button->setMaximumWidth(buttonWidth);
+
   auto* column = new QVBoxLayout(this);
   column->addWidget(layersFrame);
   column->addWidget(styleFrame);
@@ -154,6 +186,8 @@ void frmControlPanel::BuildControls() {
     connect(CheckLayer_[k], &QCheckBox::clicked, this,
             [this, k](bool checked) { state_.layers[k].LayerVisible = checked; });
     connect(Preset_[k], &QPushButton::clicked, this, [this, i] { Preset_Click(i); });
+    connect(Limit_[k], &QLineEdit::textEdited, this, [this, i] { Limit_Edited(i); });
+    connect(Limit_[k], &QLineEdit::textChanged, this, [this, i] { UpdateSigmaLabel(i); });
   }
   connect(Check4_, &QCheckBox::clicked, this,
           [this](bool checked) { state_.display.ShowAtoms = checked; });
@@ -181,6 +215,10 @@ void frmControlPanel::Form_Load() {
   const MapHeader& header = state_.header;
   Text1_->setText(Q(TextBoxNumber(header.minValue)));
   Text2_->setText(Q(TextBoxNumber(header.maxValue)));
+  const MapStatistics stats = Stats();
+  TextMean_->setText(Q(TextBoxNumber(static_cast<float>(stats.mean))));
+  TextSigma_->setText(stats.rms > 0.0 ? Q(TextBoxNumber(static_cast<float>(stats.rms)))
+                                      : QString::fromUtf8("\u2013"));
   for (std::size_t i = 0; i < 3; ++i) Limit_[i]->setText(LevelText(state_.layers[i].LayerLevel));
   for (int k = 0; k < 3; ++k)
     Preset_[static_cast<std::size_t>(k)]->setToolTip(Q(PresetToolTip(state_.presets, k + 1)));
@@ -191,6 +229,39 @@ void frmControlPanel::Form_Load() {
 }
 
 QString frmControlPanel::LevelText(float level) const { return Q(TextBoxNumber(level)); }
+
+MapStatistics frmControlPanel::Stats() const {
+  return state_.stats ? *state_.stats : MapStatistics{};
+}
+
+void frmControlPanel::UpdateSigmaLabel(int layerIndex) {
+  const std::size_t i = static_cast<std::size_t>(layerIndex);
+  const std::optional<double> level = ReadLevelText(Limit_[i]->text().toStdString());
+  Sigma_[i]->setText(level ? Q(LevelInSigmaText(Stats(), *level)) : QString());
+}
+
+void frmControlPanel::Limit_Edited(int layerIndex) {
+  const std::size_t i = static_cast<std::size_t>(layerIndex);
+  if (const auto level = ReadSigmaLevelText(Limit_[i]->text().toStdString(), Stats())) {
+    Limit_[i]->setText(LevelText(static_cast<float>(*level)));
+  }
+}
+
+void frmControlPanel::MarkCutLayers(const std::array<bool, 3>& cut) {
+  static const char* const kLimitTips[3] = {"map limit 1", "map limit 2", "map limit 3"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (cut[i]) {
+      Limit_[i]->setToolTip(Q(std::string(kLimitTips[i]) + "\nCut at the triangle budget: layer " +
+                              std::to_string(i + 1) +
+                              " shows only its first 400 000 triangles. A level further from "
+                              "the mean needs fewer."));
+      Limit_[i]->setStyleSheet(kCutColour);
+    } else {
+      Limit_[i]->setToolTip(kLimitTips[i]);
+      Limit_[i]->setStyleSheet(QString());
+    }
+  }
+}
 
 void frmControlPanel::SetLevels(double level1, double level2, double level3) {
   const double levels[3] = {level1, level2, level3};
@@ -241,7 +312,9 @@ void frmControlPanel::ReadInputs() {
   double levels[3];
   for (std::size_t i = 0; i < 3; ++i) {
     const std::string typed = Limit_[i]->text().toStdString();
-    if (const auto level = ReadLevelText(typed)) {
+    if (const auto sigmaLevel = ReadSigmaLevelText(typed, Stats())) {
+      levels[i] = *sigmaLevel;
+    } else if (const auto level = ReadLevelText(typed)) {
       levels[i] = *level;
     } else {
       messages_.Message("Layer " + std::to_string(i + 1) + " level \"" + typed +

@@ -38,6 +38,9 @@ struct ControlPanelState {
   DisplaySettings& display;
   const MapHeader& header;
   const LayerPresetTable& presets;
+  // The map's mean and sigma, shown beside the range and used for levels in sigma; none shows
+  // no sigma scale.
+  const MapStatistics* stats = nullptr;
 };
 
 // The panel holds no settings of its own beyond its controls: it shows and edits the shared
@@ -63,6 +66,9 @@ class frmControlPanel : public QWidget {
   void ReadInputs();
   // Shows a contour layer number in the layer box (the main window's "+" and "-" keys).
   void SetContourLayerText(std::int16_t layer);
+  // Marks the level boxes of the layers that were cut at the triangle budget (colour and a
+  // second tool-tip line) and clears the mark of the others.
+  void MarkCutLayers(const std::array<bool, 3>& cut);
 
   // Event handlers, as the controls raise them.
   void HScroll_Change(int layerIndex);
@@ -75,6 +81,10 @@ class frmControlPanel : public QWidget {
   void BuildControls();
   void Form_Load();
   QString LevelText(float level) const;
+  // A level typed as "3s" or "3σ" becomes mean + 3 sigma in the box at once.
+  void Limit_Edited(int layerIndex);
+  void UpdateSigmaLabel(int layerIndex);
+  MapStatistics Stats() const;
 
   ControlPanelHost& host_;
   ControlPanelState state_;
@@ -84,6 +94,9 @@ class frmControlPanel : public QWidget {
   QLineEdit* Text2_ = nullptr;
   std::array<QScrollBar*, 3> HScroll_{};
   std::array<QLineEdit*, 3> Limit_{};
+  std::array<QLabel*, 3> Sigma_{};
+  QLineEdit* TextMean_ = nullptr;
+  QLineEdit* TextSigma_ = nullptr;
   std::array<QCheckBox*, 3> CheckLayer_{};
   QCheckBox* Check4_ = nullptr;
   QCheckBox* Check5_ = nullptr;

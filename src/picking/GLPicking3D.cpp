@@ -58,9 +58,9 @@ std::vector<SurfaceCrossing> GroupIntoCrossings(std::vector<HitRecord> hits,
 
 }  // namespace
 
-bool Pick3D(float x, float y, const TriangleStore& triangles, const IsoLayers& layers,
-            const AspectFactors& aspect, const ViewState& view, MessageSink& messages,
-            Vec3& picked) {
+Pick3DResult Pick3D(float x, float y, const TriangleStore& triangles, const IsoLayers& layers,
+                    const AspectFactors& aspect, const ViewState& view, MessageSink& messages,
+                    Vec3& picked) {
   int visibleCount = 0;
   std::size_t layerIndex = 0;
   for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -71,37 +71,45 @@ bool Pick3D(float x, float y, const TriangleStore& triangles, const IsoLayers& l
   }
   if (visibleCount != 1) {
     messages.Message("Exactly 1 layer must be used for 3D ZEZ map picking  !!");
-    return false;
+    return {visibleCount == 0 ? PickMiss::NoLayerVisible : PickMiss::SeveralLayersVisible};
   }
 
   const std::vector<Triangle>& layer = triangles.layers[layerIndex];
-  const std::vector<HitRecord> hits = SelectAt(x, y, aspect, view, [&layer] {
-    // Selection mode is slow per primitive; most of a layer lies far from the one-pixel window.
-    const ClipMatrix clip = CurrentClipMatrix();
-    GLuint name = 0;
-    for (const Triangle& t : layer) {
-      ++name;
-      if (!MayMeetClipVolume(clip, t)) continue;
-      glLoadName(name);
-      glBegin(GL_TRIANGLES);
-      glVertex3f(t.a.x, t.a.y, t.a.z);
-      glVertex3f(t.b.x, t.b.y, t.b.z);
-      glVertex3f(t.c.x, t.c.y, t.c.z);
-      glEnd();
-    }
-  });
+  GLint hitCount = 0;
+  const std::vector<HitRecord> hits = SelectAt(
+      x, y, aspect, view,
+      [&layer] {
+        // Selection mode is slow per primitive; most of a layer lies far from the one-pixel window.
+        const ClipMatrix clip = CurrentClipMatrix();
+        GLuint name = 0;
+        for (const Triangle& t : layer) {
+          ++name;
+          if (!MayMeetClipVolume(clip, t)) continue;
+          glLoadName(name);
+          glBegin(GL_TRIANGLES);
+          glVertex3f(t.a.x, t.a.y, t.a.z);
+          glVertex3f(t.b.x, t.b.y, t.b.z);
+          glVertex3f(t.c.x, t.c.y, t.c.z);
+          glEnd();
+        }
+      },
+      &hitCount);
+  // An overflowing buffer means more records than one pixel's line could meet in one blob.
+  if (hitCount < 0) return {PickMiss::SeveralSurfaces};
 
   for (const HitRecord& hit : hits) {
-    if (!hit.named || hit.name < 1 || hit.name > layer.size()) return false;
+    if (!hit.named || hit.name < 1 || hit.name > layer.size()) return {PickMiss::NoSurface};
   }
   // The pick counts when the line passes through the surface exactly twice: in at the front,
   // out at the back. Once (the rim) or more often (several blobs in a row) finds nothing.
   const std::vector<SurfaceCrossing> crossings = GroupIntoCrossings(hits, layer);
-  if (crossings.size() != 2) return false;
+  if (crossings.empty()) return {PickMiss::NoSurface};
+  if (crossings.size() == 1) return {PickMiss::RimOnly};
+  if (crossings.size() > 2) return {PickMiss::SeveralSurfaces};
   const Vec3 a = crossings[0].Point();
   const Vec3 b = crossings[1].Point();
   picked = {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f, (a.z + b.z) / 2.0f};
-  return true;
+  return {};
 }
 
 }  // namespace rvx

@@ -7,22 +7,25 @@
 
 namespace rvx {
 
-PickOutcome PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
-                   PeakList& peaks, Scene& drawn, MessageSink& messages,
-                   const std::function<void()>& repaint,
-                   const std::function<Vec3(const Vec3&)>& adjust) {
+PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
+                  PeakList& peaks, Scene& drawn, MessageSink& messages,
+                  const std::function<void()>& repaint,
+                  const std::function<Vec3(const Vec3&)>& adjust) {
   Vec3 picked;
-  bool found = false;
+  PickMiss miss = PickMiss::NoPickingMode;
   if (display.PickingMode == PickMode::Plane2D) {
     const MapHeader& h = scene.header;
     const float xEnd = (h.nx - 1.0f) * h.dx + h.x0;
     const float yEnd = (h.ny - 1.0f) * h.dy + h.y0;
     const float zPlane = (static_cast<float>(display.ContourLayer) - 1.0f) * h.dz + h.z0;
-    found = Pick2D(x, y, h.x0, xEnd, h.y0, yEnd, zPlane, scene.aspect, scene.view, picked);
+    const bool found =
+        Pick2D(x, y, h.x0, xEnd, h.y0, yEnd, zPlane, scene.aspect, scene.view, picked);
+    miss = found ? PickMiss::None : PickMiss::OffContourMap;
   } else if (display.PickingMode == PickMode::Surface3D) {
-    found = Pick3D(x, y, scene.triangles, scene.layers, scene.aspect, scene.view, messages, picked);
+    miss = Pick3D(x, y, scene.triangles, scene.layers, scene.aspect, scene.view, messages, picked)
+               .miss;
   }
-  if (!found) return PickOutcome::NothingFound;
+  if (miss != PickMiss::None) return {PickOutcome::NothingFound, miss};
 
   marker = adjust ? adjust(picked) : picked;
   drawn.Invalidate();
@@ -34,7 +37,7 @@ PickOutcome PickAt(float x, float y, const PickScene& scene, DisplaySettings& di
   display.ShowMarker = false;
   drawn.Invalidate();
   repaint();
-  return added ? PickOutcome::Added : PickOutcome::NotAdded;
+  return {added ? PickOutcome::Added : PickOutcome::NotAdded, PickMiss::None};
 }
 
 }  // namespace rvx

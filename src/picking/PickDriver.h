@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Dialogs.h"
+#include "GLPicking3D.h"
 #include "MapModel.h"
 #include "Scene.h"
 #include "StereoProjection.h"
@@ -28,16 +29,25 @@ enum class PickOutcome {
   Added,         // the point is the last peak of the list
 };
 
+// What a pick did: its outcome and, when nothing was found, why. Compares equal to its outcome.
+struct PickReport {
+  PickOutcome outcome = PickOutcome::NothingFound;
+  PickMiss miss = PickMiss::None;
+  friend bool operator==(const PickReport& report, PickOutcome outcome) {
+    return report.outcome == outcome;
+  }
+};
+
 // PickingMode Plane2D picks on the contour plane of ContourLayer, Surface3D inside the one
 // visible layer; None picks nothing. On a found point: marker := point, the scene is invalidated
 // and the marker shown, repaint, beep, repaint, "Add this peak to pek list?" (Yes adds the point
 // under the peak list's capacity rule), then the marker is hidden, the scene invalidated again
-// and repaint. Nothing found: no repaint, beep or question.
+// and repaint. Nothing found: no repaint, beep or question; the report says why.
 // adjust, when given, may move the found point (snapping it to the density maximum) before the
 // marker is set, so the marker and the question show the point that would join the list.
-PickOutcome PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
-                   PeakList& peaks, Scene& drawn, MessageSink& messages,
-                   const std::function<void()>& repaint,
-                   const std::function<Vec3(const Vec3&)>& adjust = {});
+PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
+                  PeakList& peaks, Scene& drawn, MessageSink& messages,
+                  const std::function<void()>& repaint,
+                  const std::function<Vec3(const Vec3&)>& adjust = {});
 
 }  // namespace rvx

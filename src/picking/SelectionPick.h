@@ -40,13 +40,15 @@ void BeginSelection(float x, float y, const AspectFactors& aspect, const ViewSta
 GLint EndSelection();
 
 // Draws the named elements through draw() in selection mode at the pointer; returns the hits.
+// hitCount, when given, receives OpenGL's own count (negative on an overflow).
 template <typename Draw>
 std::vector<HitRecord> SelectAt(float x, float y, const AspectFactors& aspect,
-                                const ViewState& view, Draw&& draw) {
+                                const ViewState& view, Draw&& draw, GLint* hitCount = nullptr) {
   std::vector<GLuint> buffer;
   BeginSelection(x, y, aspect, view, buffer);
   draw();
   const GLint hits = EndSelection();
+  if (hitCount) *hitCount = hits;
   return ReadHitRecords(buffer.data(), static_cast<std::size_t>(kSelectionWords), hits);
 }
 

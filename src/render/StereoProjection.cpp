@@ -7,11 +7,11 @@
 namespace rvx {
 namespace {
 
-constexpr float kDistance = 22.5f;
-constexpr float kNearValue = 15.0f;
-constexpr float kFarValue = -15.0f;
+constexpr float kDistance = kViewDistance;
+constexpr float kNearValue = kNearZ;
+constexpr float kFarValue = kFarZ;
 constexpr float kZeroParallaxZ = 0.0f;
-constexpr float kHalfExtent = 6.0f;
+constexpr float kHalfExtent = kViewHalfExtent;
 
 void ApplyEyeFrustum(float xmin, float xmax, float ymin, float ymax, float nearValue,
                      float farValue, float zeroParallaxZ, float distance, float eyeOffset) {

@@ -11,6 +11,14 @@ struct AspectFactors {
 
 inline constexpr float kEyeOffset = 0.31f;  // half the eye separation, scene units
 
+// The camera: eyes this far in front of the zero-parallax plane z = 0, the window there spanning
+// kViewHalfExtent (times the aspect factor) either side of the centre, and the depth range from
+// z = kNearZ (towards the viewer) to z = kFarZ, all in eye-space units.
+inline constexpr float kViewDistance = 22.5f;
+inline constexpr float kViewHalfExtent = 6.0f;
+inline constexpr float kNearZ = 15.0f;
+inline constexpr float kFarZ = -15.0f;
+
 // The eye a projection is made for.
 enum class Eye {
   Central,         // mono: replaces the projection matrix

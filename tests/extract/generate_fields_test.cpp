@@ -30,8 +30,9 @@ struct Scene {
     for (auto& layer : triangles.layers) layer.resize(7);
     for (auto& level : segments.levels) level.resize(3);
   }
-  void Run(const std::string& folder = RVX_DATA_DIR) {
-    GenerateFields(map, layers, display, tables, folder, triangles, segments, progress, sink);
+  std::array<bool, 3> Run(const std::string& folder = RVX_DATA_DIR) {
+    return GenerateFields(map, layers, display, tables, folder, triangles, segments, progress,
+                          sink);
   }
 };
 
@@ -80,6 +81,28 @@ TEST(GenerateFields, MissingCaseTableChangesNothing) {
     EXPECT_EQ(scene.segments.SegmentCount(n), 3);
   }
   EXPECT_TRUE(scene.progress.events.empty());
+}
+
+// Only the layer that overran the budget is reported as cut, and only in the run that cut it.
+TEST(GenerateFields, ReportsWhichLayersWereCutAtTheTriangleBudget) {
+  Scene scene;
+  // One-corner peaks on every other grid point give one triangle each at level 0: 50 x 40 x 25
+  // of them fill the budget, and the extra peak at (1,1,1) needs one triangle more.
+  scene.map = test::MakeMap(101, 81, 51, {0, 0, 0}, {1, 1, 1}, [](int i, int j, int k) {
+    const bool peak = (i % 2 == 0 && j % 2 == 0 && k % 2 == 0) || (i == 1 && j == 1 && k == 1);
+    return peak ? 1.0f : -1.0f;
+  });
+  scene.layers[0] = {0.5f, true};   // cut
+  scene.layers[1] = {2.0f, true};   // above every value: empty, not cut
+  scene.layers[2] = {0.0f, false};  // hidden: not extracted, not cut
+  EXPECT_EQ(scene.Run(), (std::array<bool, 3>{true, false, false}));
+  EXPECT_EQ(scene.triangles.TriangleCount(1), 400000);
+  ASSERT_EQ(scene.sink.messages.size(), 1u);
+  EXPECT_EQ(scene.sink.messages[0],
+            "Sorry, to complicated scene, Number of reguired triangles > 1 200 000\n"
+            "Layer 1 was cut there: it shows only its first 400 000 triangles.");
+  scene.layers[0].LayerLevel = 2.0f;
+  EXPECT_EQ(scene.Run(), (std::array<bool, 3>{false, false, false}));
 }
 
 }  // namespace

@@ -301,7 +301,10 @@ TEST(ExtractLayer, TriangleBudgetAcceptsExactly400000) {
   const ZezMap map = PeakLattice(false);
   RecordingSink sink;
   TriangleStore store;
-  for (int layer = 1; layer <= 3; ++layer) Extract(map, 0.0f, sink, layer, &store);
+  for (int layer = 1; layer <= 3; ++layer) {
+    RecordingProgress progress;
+    EXPECT_FALSE(ExtractLayer(map.header, map.grid, 0.0f, layer, Tables(), store, progress, sink));
+  }
   EXPECT_TRUE(sink.messages.empty());
   for (int layer = 1; layer <= 3; ++layer) EXPECT_EQ(store.TriangleCount(layer), 400000);
 }
@@ -314,10 +317,11 @@ TEST(ExtractLayer, TriangleBudgetKeepsTheFirst400000AndSaysSoOnce) {
   RecordingSink sink;
   RecordingProgress progress;
   TriangleStore store;
-  ExtractLayer(map.header, map.grid, 0.0f, 2, Tables(), store, progress, sink);
+  EXPECT_TRUE(ExtractLayer(map.header, map.grid, 0.0f, 2, Tables(), store, progress, sink));
   EXPECT_EQ(sink.messages,
             std::vector<std::string>{
-                "Sorry, to complicated scene, Number of reguired triangles > 1 200 000"});
+                "Sorry, to complicated scene, Number of reguired triangles > 1 200 000\n"
+                "Layer 2 was cut there: it shows only its first 400 000 triangles."});
   EXPECT_EQ(sink.endProcessCalls, 0);
   EXPECT_TRUE(test::SameTriangles(store.layers[1], expected));
   EXPECT_EQ(progress.events, (std::vector<std::string>{"begin 2", "end"}));

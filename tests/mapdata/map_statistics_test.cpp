@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "MapFixtures.h"
 #include "MapStatistics.h"
 #include "ReadAndSaveDensity.h"
 
@@ -33,6 +34,35 @@ TEST(MapStatistics, MatchTwoPassSumsOnTheExampleMaps) {
     EXPECT_NEAR(map.stats.mean, expected.mean, 1e-9 * (1 + std::abs(expected.mean)));
     EXPECT_NEAR(map.stats.rms, expected.rms, 1e-9 * expected.rms);
     EXPECT_GT(map.stats.rms, 0.0);
+  }
+}
+
+// The readers take the sums while they place the values: in full blocks of 32 sections, in the
+// last, shorter block, and in rows whose length is not a multiple of four. Every format must
+// agree with the two-pass sums of the grid it produced, and a flat map read from a file has a
+// sigma of exactly 0.
+TEST(MapStatistics, ReadersTakeTheSumsOfEveryPlacedValue) {
+  mapwriter::MapDescription ragged = fixtures::TinyMap();
+  ragged.nx = 5;
+  ragged.ny = 7;
+  ragged.nz = 41;
+  ragged.fill(0.0f);
+  for (int k = 1; k <= ragged.nz; ++k)
+    for (int j = 1; j <= ragged.ny; ++j)
+      for (int i = 1; i <= ragged.nx; ++i)
+        ragged.at(i, j, k) = 900.0f + 0.37f * static_cast<float>((i * 7 + j * 13 + k * 29) % 17);
+  mapwriter::MapDescription flat = ragged;
+  flat.fill(-2.5f);
+  for (const MapFormat format : {MapFormat::Mt1, MapFormat::Fou, MapFormat::Grd}) {
+    SCOPED_TRACE(MapFormatName(format));
+    const ZezMap map = fixtures::ReadAs(fixtures::WriteAs(ragged, format), format);
+    const MapStatistics expected = TwoPass(map.grid);
+    EXPECT_NEAR(map.stats.mean, expected.mean, 1e-9 * std::abs(expected.mean));
+    EXPECT_NEAR(map.stats.rms, expected.rms, 1e-9 * expected.rms);
+    const ZezMap flatMap = fixtures::ReadAs(fixtures::WriteAs(flat, format), format);
+    EXPECT_EQ(flatMap.stats.mean, -2.5);
+    EXPECT_EQ(flatMap.stats.rms, 0.0);
+    EXPECT_FALSE(LevelInSigma(flatMap.stats, -2.5).has_value());
   }
 }
 

@@ -63,6 +63,8 @@ TEST(Keys, EachKeyStopsTheSpinAndMakesItsChange) {
       {"z", false, 'z', {0, 0, 0}, 1.5f, {kS, kS, 0.0f, 0.0f}, repaint},
       {"h", false, 'h', {0.5f, -1.0f, 2.0f}, 1.5f, id, repaint | kActionShowControlPanel},
       {"q", false, 'q', {0.5f, -1.0f, 2.0f}, 1.5f, id, repaint | kActionUnload},
+      {"f asks for the fit", false, 'f', {0.5f, -1.0f, 2.0f}, 1.5f, id, repaint | kActionFitView},
+      {"F", false, 'F', {0.5f, -1.0f, 2.0f}, 1.5f, id, repaint},
       {"H", false, 'H', {0.5f, -1.0f, 2.0f}, 1.5f, id, repaint},
       {"Q", false, 'Q', {0.5f, -1.0f, 2.0f}, 1.5f, id, repaint},
       {"A", false, 'A', {0.5f, -1.0f, 2.0f}, 1.5f, id, repaint},

@@ -50,6 +50,16 @@ TEST(AboutWindow, ShowsWhatItIsGiven) {
   }
 }
 
+TEST(AboutWindow, ShowsTheMapsMeanAndSigmaOrADashForAFlatMap) {
+  test::App();
+  frmAbout about(nullptr, "Vendor X 1.1", "NoStereo", 10, MapStatistics{-0.25, 0.0355});
+  EXPECT_EQ(LabelText(about, "TextMapMean"), "-.25");
+  EXPECT_EQ(LabelText(about, "TextMapSigma"), " .0355");
+  frmAbout flat(nullptr, "Vendor X 1.1", "NoStereo", 10, MapStatistics{0.7, 0.0});
+  EXPECT_EQ(LabelText(flat, "TextMapMean"), " .7");
+  EXPECT_EQ(LabelText(flat, "TextMapSigma"), "\u2013");
+}
+
 // A scratch program folder holding one readme.txt with the given bytes.
 class HelpFolder {
  public:

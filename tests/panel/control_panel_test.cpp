@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -28,6 +29,7 @@ struct PanelWorld {
   IsoLayers layers{};
   DisplaySettings display;
   LayerPresetTable presets;
+  MapStatistics stats{1.0, 0.5};
   test::RecordingHost host;
   test::RecordingMessageSink messages;
 
@@ -48,7 +50,7 @@ struct PanelWorld {
 
   std::unique_ptr<frmControlPanel> MakePanel() {
     auto panel = std::make_unique<frmControlPanel>(
-        host, ControlPanelState{layers, display, header, presets}, messages, nullptr);
+        host, ControlPanelState{layers, display, header, presets, &stats}, messages, nullptr);
     panel->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns it
     panel->show();
     return panel;
@@ -392,6 +394,96 @@ TEST(ControlPanel, FlatMapPutsTheBarsAtZero) {
   Type(*panel, "Limit1", "9");
   Click(*panel, "Command1");
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(world.layers[i].LayerLevel, 5.0f) << i;
+}
+
+std::string LabelText(QWidget& panel, const char* name) {
+  return Find<QLabel>(panel, name)->text().toStdString();
+}
+
+// Types into a box as a user does, one key at a time; the text may hold characters beyond
+// Latin-1 (QTest::keyClicks would drop them).
+void TypeKeys(QWidget& panel, const char* name, const QString& text) {
+  QLineEdit* box = Find<QLineEdit>(panel, name);
+  box->setFocus();
+  box->selectAll();
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(box, &press);
+  }
+}
+
+// Mean 1 and sigma 0.5: the defaults -1, 1 and 3 are -4, 0 and 4 sigma.
+TEST(ControlPanel, EveryLevelIsShownInSigmaAsItChanges) {
+  PanelWorld world;
+  auto panel = world.MakePanel();
+  EXPECT_EQ(Text(*panel, "TextMean"), "1");
+  EXPECT_EQ(Text(*panel, "TextSigma"), "0.5");
+  const float level1 = world.layers[0].LayerLevel;
+  EXPECT_EQ(LabelText(*panel, "Sigma1"), LevelInSigmaText(world.stats, level1));
+  EXPECT_EQ(LabelText(*panel, "Sigma2"), LevelInSigmaText(world.stats, world.layers[1].LayerLevel));
+  EXPECT_EQ(LabelText(*panel, "Sigma3"), LevelInSigmaText(world.stats, world.layers[2].LayerLevel));
+  EXPECT_NE(Find<QLabel>(*panel, "Sigma1")->toolTip().indexOf("mean + n"), -1);
+
+  // Scroll bar: the top is the maximum, 8 = 14 sigma.
+  Find<QScrollBar>(*panel, "HScroll2")->setValue(kScrollMax);
+  EXPECT_EQ(LabelText(*panel, "Sigma2"), "14.00 \u03c3");
+  // Typing an absolute level.
+  TypeKeys(*panel, "Limit3", "2.175");
+  EXPECT_EQ(LabelText(*panel, "Sigma3"), "2.35 \u03c3");
+  // A preset: levels 1, 2, 3.
+  Click(*panel, "Preset3");
+  EXPECT_EQ(LabelText(*panel, "Sigma1"), LevelInSigmaText(world.stats, world.layers[0].LayerLevel));
+  EXPECT_EQ(LabelText(*panel, "Sigma3"), LevelInSigmaText(world.stats, world.layers[2].LayerLevel));
+  EXPECT_EQ(LabelText(*panel, "Sigma1").substr(0, 4), "0.00");
+  // The main window's keys write into the boxes the same way.
+  panel->SetLevels(3.0, 2.0, 1.0);
+  EXPECT_EQ(LabelText(*panel, "Sigma1").substr(0, 4), "4.00");
+}
+
+TEST(ControlPanel, LevelTypedInSigmaBecomesAbsoluteAtOnce) {
+  PanelWorld world;
+  auto panel = world.MakePanel();
+  TypeKeys(*panel, "Limit1", "3");
+  EXPECT_EQ(Text(*panel, "Limit1"), "3");
+  EXPECT_EQ(LabelText(*panel, "Sigma1"), "4.00 \u03c3");
+  TypeKeys(*panel, "Limit1", "3s");
+  EXPECT_EQ(Text(*panel, "Limit1"), "2.5");  // 1 + 3 * 0.5
+  EXPECT_EQ(LabelText(*panel, "Sigma1"), "3.00 \u03c3");
+  TypeKeys(*panel, "Limit2", QString::fromUtf8("-1.5\u03c3"));
+  EXPECT_EQ(Text(*panel, "Limit2"), "0.25");
+  // Apply takes the absolute levels as if they had been typed so.
+  Click(*panel, "Command1");
+  EXPECT_EQ(world.layers[0].LayerLevel, Snapped(2.5f, world.header));
+  EXPECT_EQ(world.layers[1].LayerLevel, Snapped(0.25f, world.header));
+  EXPECT_TRUE(world.messages.messages.empty());
+}
+
+TEST(ControlPanel, FlatMapShowsNoSigmaScale) {
+  PanelWorld world(5.0f, 5.0f);
+  world.stats = {5.0, 0.0};
+  auto panel = world.MakePanel();
+  EXPECT_EQ(Text(*panel, "TextSigma"), "\u2013");
+  for (const char* name : {"Sigma1", "Sigma2", "Sigma3"})
+    EXPECT_EQ(LabelText(*panel, name), "\u2013") << name;
+  TypeKeys(*panel, "Limit1", "3s");
+  EXPECT_EQ(Text(*panel, "Limit1"), "5");
+}
+
+TEST(ControlPanel, CutLayersAreMarkedUntilTheNextExtraction) {
+  PanelWorld world;
+  auto panel = world.MakePanel();
+  QLineEdit* limit2 = Find<QLineEdit>(*panel, "Limit2");
+  const QColor plain = limit2->grab().toImage().pixelColor(limit2->width() - 3, 3);
+  panel->MarkCutLayers({false, true, false});
+  const std::string tip = limit2->toolTip().toStdString();
+  EXPECT_EQ(tip.rfind("map limit 2\n", 0), 0u) << tip;
+  EXPECT_NE(tip.find("first 400 000 triangles"), std::string::npos) << tip;
+  EXPECT_NE(limit2->grab().toImage().pixelColor(limit2->width() - 3, 3), plain);
+  EXPECT_EQ(Find<QLineEdit>(*panel, "Limit1")->toolTip().toStdString(), "map limit 1");
+  EXPECT_EQ(Find<QLineEdit>(*panel, "Limit3")->toolTip().toStdString(), "map limit 3");
+  panel->MarkCutLayers({false, false, false});
+  EXPECT_EQ(limit2->toolTip().toStdString(), "map limit 2");
+  EXPECT_EQ(limit2->grab().toImage().pixelColor(limit2->width() - 3, 3), plain);
 }
 
 TEST(ControlPanel, ContourLayerTextFromTheMainWindow) {

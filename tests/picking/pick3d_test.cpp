@@ -134,8 +134,9 @@ TEST_F(Pick3DTest, CountsCrossingsNotTrianglesAtSharedEdges) {
   // On the rim, the edge between a front and a back face: the line only grazes the blob, once,
   // although two triangles are hit. Nothing is found (counting records found a point on the rim).
   pointer = PointerAt({1.5, 1.5, 0.0}, ViewState{}, kSize, kSize);
-  EXPECT_FALSE(
-      Pick3D(pointer[0], pointer[1], store, OnlyVisible(1), {}, ViewState{}, sink, picked));
+  EXPECT_EQ(
+      Pick3D(pointer[0], pointer[1], store, OnlyVisible(1), {}, ViewState{}, sink, picked).miss,
+      PickMiss::RimOnly);
   EXPECT_TRUE(sink.calls.empty());
 }
 
@@ -143,6 +144,7 @@ struct MissCase {
   std::string label;
   std::vector<Triangle> mesh;
   Point target;
+  PickMiss why;
 };
 
 std::vector<Triangle> FrontHalf(const Vec3& centre, float radius) {
@@ -170,11 +172,14 @@ std::vector<Triangle> SheetStack(int count) {
 
 TEST_F(Pick3DTest, FindsNothingUnlessTheLineCrossesExactlyTwoTriangles) {
   const std::vector<MissCase> cases = {
-      {"background", Octahedron({0, 0, 0}, 2.0f), {4.0, 4.0, 0.0}},
-      {"blob_cut_open_touches_once", FrontHalf({0, 0, 0}, 3.0f), {1.0, 0.8, 0.0}},
-      {"two_blobs_in_line", TwoBlobsInLine(), {0.6, 0.5, 0.0}},
-      {"empty_layer", {}, {0.0, 0.0, 0.0}},
-      {"selection_buffer_overflow", SheetStack(8000), {0.0, 0.0, 0.0}},
+      {"background", Octahedron({0, 0, 0}, 2.0f), {4.0, 4.0, 0.0}, PickMiss::NoSurface},
+      {"blob_cut_open_touches_once",
+       FrontHalf({0, 0, 0}, 3.0f),
+       {1.0, 0.8, 0.0},
+       PickMiss::RimOnly},
+      {"two_blobs_in_line", TwoBlobsInLine(), {0.6, 0.5, 0.0}, PickMiss::SeveralSurfaces},
+      {"empty_layer", {}, {0.0, 0.0, 0.0}, PickMiss::NoSurface},
+      {"selection_buffer_overflow", SheetStack(8000), {0.0, 0.0, 0.0}, PickMiss::SeveralSurfaces},
   };
   for (const MissCase& c : cases) {
     TriangleStore store;
@@ -182,8 +187,9 @@ TEST_F(Pick3DTest, FindsNothingUnlessTheLineCrossesExactlyTwoTriangles) {
     const auto pointer = PointerAt(c.target, ViewState{}, kSize, kSize);
     RecordingSink sink;
     Vec3 picked{7, 7, 7};
-    EXPECT_FALSE(
-        Pick3D(pointer[0], pointer[1], store, OnlyVisible(3), {}, ViewState{}, sink, picked))
+    EXPECT_EQ(
+        Pick3D(pointer[0], pointer[1], store, OnlyVisible(3), {}, ViewState{}, sink, picked).miss,
+        c.why)
         << c.label;
     EXPECT_TRUE(sink.calls.empty()) << c.label;
   }
@@ -216,7 +222,8 @@ TEST_F(Pick3DTest, NeedsExactlyOneVisibleLayer) {
     for (int number : visible) layers[static_cast<std::size_t>(number - 1)].LayerVisible = true;
     RecordingSink sink;
     Vec3 picked;
-    EXPECT_FALSE(Pick3D(pointer[0], pointer[1], store, layers, {}, ViewState{}, sink, picked))
+    EXPECT_EQ(Pick3D(pointer[0], pointer[1], store, layers, {}, ViewState{}, sink, picked).miss,
+              visible.empty() ? PickMiss::NoLayerVisible : PickMiss::SeveralLayersVisible)
         << visible.size() << " visible";
     EXPECT_EQ(sink.calls, std::vector<std::string>{kLayerCountMessage})
         << visible.size() << " visible";

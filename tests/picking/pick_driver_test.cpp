@@ -53,7 +53,7 @@ struct PickWorld {
   }
 
   // Records what each repaint would show, then paints.
-  PickOutcome Pick(const Point& target, const std::function<Vec3(const Vec3&)>& adjust = {}) {
+  PickReport Pick(const Point& target, const std::function<Vec3(const Vec3&)>& adjust = {}) {
     const auto pointer = PointerAt(target, view, GlTest::kSize, GlTest::kSize);
     const PickScene picked{header, triangles, layers, view, {}};
     return PickAt(
@@ -153,24 +153,27 @@ struct QuietCase {
   int visibleLayers;
   Point target;
   std::vector<std::string> calls;
+  PickMiss why;
 };
 
 TEST_F(PickDriverTest, WithoutAPointNothingRepaintsBeepsOrAsks) {
   const std::vector<QuietCase> cases = {
-      {"3d_background", PickMode::Surface3D, 1, {5.0, 5.0, 0.0}, {}},
-      {"2d_off_the_plane", PickMode::Plane2D, 1, {40.0, 0.0, -2.0}, {}},
-      {"no_mode_two_layers", PickMode::None, 2, {1.0, 0.8, 0.0}, {}},
-      {"no_mode", PickMode::None, 1, {1.0, 0.8, 0.0}, {}},
+      {"3d_background", PickMode::Surface3D, 1, {5.0, 5.0, 0.0}, {}, PickMiss::NoSurface},
+      {"2d_off_the_plane", PickMode::Plane2D, 1, {40.0, 0.0, -2.0}, {}, PickMiss::OffContourMap},
+      {"no_mode_two_layers", PickMode::None, 2, {1.0, 0.8, 0.0}, {}, PickMiss::NoPickingMode},
+      {"no_mode", PickMode::None, 1, {1.0, 0.8, 0.0}, {}, PickMiss::NoPickingMode},
       {"3d_two_layers_visible",
        PickMode::Surface3D,
        2,
        {1.0, 0.8, 0.0},
-       {"Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!"}},
+       {"Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!"},
+       PickMiss::SeveralLayersVisible},
       {"3d_no_layer_visible",
        PickMode::Surface3D,
        0,
        {1.0, 0.8, 0.0},
-       {"Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!"}},
+       {"Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!"},
+       PickMiss::NoLayerVisible},
   };
   for (const QuietCase& c : cases) {
     PickWorld world;
@@ -179,7 +182,9 @@ TEST_F(PickDriverTest, WithoutAPointNothingRepaintsBeepsOrAsks) {
       world.layers[static_cast<std::size_t>(i)].LayerVisible = i < c.visibleLayers;
     world.triangles.layers[1] = world.triangles.layers[0];
     world.sink.answer = true;
-    EXPECT_EQ(world.Pick(c.target), PickOutcome::NothingFound) << c.label;
+    const PickReport report = world.Pick(c.target);
+    EXPECT_EQ(report, PickOutcome::NothingFound) << c.label;
+    EXPECT_EQ(report.miss, c.why) << c.label;
     EXPECT_EQ(world.sink.calls, c.calls) << c.label;
     EXPECT_EQ(world.peaks.count, 0) << c.label;
     EXPECT_TRUE(world.scene.IsValid()) << c.label;
