@@ -469,7 +469,7 @@ void frmMain::mnuFile_Save_peak_list_Click() {
 }
 
 void frmMain::mnuSavePovrayFile_Click() {
-  dialogs_->FileName = "Rvx_pov.pov";
+  dialogs_->FileName = kDefaultPovFileName;
   dialogs_->Filter = "POVRAY files (*.pov)|*.pov|All files (*.*)|*.*";
   if (!dialogs_->ShowSave()) return;
   if (!view_ || !view_->MakeCurrent()) return;
@@ -486,7 +486,7 @@ void frmMain::mnuSavePovrayFile_Click() {
 void frmMain::mnuFile_Save_image_Click() {
   const int width = view_ ? view_->pixelWidth() : 0;
   const int height = view_ ? view_->pixelHeight() : 0;
-  dialogs_->FileName = "ZEZ_picture.tga";
+  dialogs_->FileName = kDefaultTgaFileName;
   dialogs_->Filter = std::string("TGA pictures (*.tga)|*.tga|") + kPngFilter;
   if (!dialogs_->ShowSave()) return;
   if (!view_ || !view_->MakeCurrent()) return;

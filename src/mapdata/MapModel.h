@@ -33,6 +33,17 @@ struct MapHeader {
   int gridZ() const { return static_cast<int>(nz); }
 };
 
+// The contour plane of 1-based z plane contourLayer: the grid's rectangle from (x0, y0) to
+// (x1, y1) at height z, in display coordinates.
+struct ContourPlaneRect {
+  float x0, y0, x1, y1, z;
+};
+inline ContourPlaneRect ContourPlaneOf(const MapHeader& header, std::int16_t contourLayer) {
+  return {header.x0, header.y0, (header.nx - 1.0f) * header.dx + header.x0,
+          (header.ny - 1.0f) * header.dy + header.y0,
+          static_cast<float>(contourLayer - 1) * header.dz + header.z0};
+}
+
 // Asks the system to back a large buffer that is about to be written with huge pages, so that
 // filling a grid of hundreds of megabytes does not take tens of thousands of page faults.
 void AdviseHugePages(void* data, std::size_t bytes);

@@ -14,12 +14,8 @@ PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& dis
   Vec3 picked;
   PickMiss miss = PickMiss::NoPickingMode;
   if (display.PickingMode == PickMode::Plane2D) {
-    const MapHeader& h = scene.header;
-    const float xEnd = (h.nx - 1.0f) * h.dx + h.x0;
-    const float yEnd = (h.ny - 1.0f) * h.dy + h.y0;
-    const float zPlane = (static_cast<float>(display.ContourLayer) - 1.0f) * h.dz + h.z0;
-    const bool found =
-        Pick2D(x, y, h.x0, xEnd, h.y0, yEnd, zPlane, scene.aspect, scene.view, picked);
+    const ContourPlaneRect r = ContourPlaneOf(scene.header, display.ContourLayer);
+    const bool found = Pick2D(x, y, r.x0, r.x1, r.y0, r.y1, r.z, scene.aspect, scene.view, picked);
     miss = found ? PickMiss::None : PickMiss::OffContourMap;
   } else if (display.PickingMode == PickMode::Surface3D) {
     miss = Pick3D(x, y, scene.triangles, scene.layers, scene.aspect, scene.view, messages, picked)

@@ -178,16 +178,14 @@ void ContourMap(const IsoLayers& layers, const SegmentStore& segments, const Map
   }
   glEnd();
 
-  const float z = static_cast<float>(contourLayer - 1) * header.dz + header.z0;
-  const float x1 = (header.nx - 1.0f) * header.dx + header.x0;
-  const float y1 = (header.ny - 1.0f) * header.dy + header.y0;
+  const ContourPlaneRect r = ContourPlaneOf(header, contourLayer);
   glColor3f(0.7f, 0.7f, 0.7f);
   glLineWidth(2.0f);
   glBegin(GL_LINE_LOOP);
-  glVertex3f(header.x0, header.y0, z);
-  glVertex3f(x1, header.y0, z);
-  glVertex3f(x1, y1, z);
-  glVertex3f(header.x0, y1, z);
+  glVertex3f(r.x0, r.y0, r.z);
+  glVertex3f(r.x1, r.y0, r.z);
+  glVertex3f(r.x1, r.y1, r.z);
+  glVertex3f(r.x0, r.y1, r.z);
   glEnd();
 }
 
