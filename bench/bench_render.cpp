@@ -89,6 +89,39 @@ int main(int argc, char** argv) {
     rvx::recalcModelView(view);
   };
 
+  // The recording as it was first written, for comparison in the same run: every line vertex
+  // through its own glVertex call inside the list (list 2, so list 1 stays the scene's).
+  const auto oldStart = std::chrono::steady_clock::now();
+  setUpEye();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glNewList(2, GL_COMPILE_AND_EXECUTE);
+  glColor3f(0.1f, 0.7f, 0.1f);
+  glBegin(GL_LINES);
+  for (const rvx::Triangle& t : triangles.layers[0]) {
+    const rvx::Vec3 m = rvx::TriangleCentre(t.a, t.b, t.c);
+    for (const rvx::Vec3* v : {&t.a, &m, &m, &t.b, &m, &t.c}) glVertex3f(v->x, v->y, v->z);
+  }
+  glEnd();
+  glEndList();
+  glFinish();
+  const std::chrono::duration<double, std::milli> oldRecord =
+      std::chrono::steady_clock::now() - oldStart;
+  const double oldReplay = MillisecondsPerFrame(frames, [&] {
+    setUpEye();
+    glCallList(2);
+  });
+  glDeleteLists(2, 1);
+
+  // Building the list alone, without drawing: what recording adds to the frame it draws.
+  const auto compileStart = std::chrono::steady_clock::now();
+  glNewList(2, GL_COMPILE);
+  rvx::SpiderGrid(layers, triangles, mode);
+  glEndList();
+  glFinish();
+  const std::chrono::duration<double, std::milli> compileOnly =
+      std::chrono::steady_clock::now() - compileStart;
+  glDeleteLists(2, 1);
+
   const auto recordStart = std::chrono::steady_clock::now();
   setUpEye();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -125,13 +158,19 @@ int main(int argc, char** argv) {
       glEnd();
     }
   });
+  const GLenum error = glGetError();
   scene.Release();
+  if (error != GL_NO_ERROR) std::printf("OpenGL error 0x%x\n", error);
 
   std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   std::printf("%d triangles web style, %dx%d, %d frames each\n", triangleCount, kWidth, kHeight,
               frames);
-  std::printf("record (compile and execute): %8.2f ms\n", record.count());
-  std::printf("list replay:                  %8.2f ms/frame\n", replay);
+  std::printf("glVertex per point: record %8.2f ms, replay %8.2f ms/frame (record/frame %.2f)\n",
+              oldRecord.count(), oldReplay, oldRecord.count() / oldReplay);
+  std::printf("record and draw the first frame: %6.2f ms\n", record.count());
+  std::printf("build the list alone (compile): %7.2f ms\n", compileOnly.count());
+  std::printf("list replay:                  %8.2f ms/frame  (build/frame %.2f, goal <= 0.5)\n",
+              replay, compileOnly.count() / replay);
   std::printf("immediate, same calls:        %8.2f ms/frame  (replay/immediate %.2fx)\n", immediate,
               replay / immediate);
   std::printf("immediate, strip per triangle:%8.2f ms/frame  (replay/this %.2fx)\n", perTriangle,

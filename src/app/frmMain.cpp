@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QSurfaceFormat>
+#include <algorithm>
 #include <cstdio>
 
 #include "AuxWindows.h"
@@ -54,6 +55,26 @@ QSurfaceFormat ToQtFormat(const SurfaceRequest& request) {
   format.setStereo(request.stereo);
   return format;
 }
+
+// Live levels report a layer cut at the budget in the status bar: a message box at every move
+// of a scroll bar would stop the drag. Everything else goes to the real sink.
+class StatusBarSink final : public MessageSink {
+ public:
+  StatusBarSink(frmMain& window, MessageSink& sink) : window_(window), sink_(sink) {}
+  void Message(const std::string& text) override {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    window_.ShowStatus(line);
+  }
+  bool AskYesNo(const std::string& text) override { return sink_.AskYesNo(text); }
+  void Beep() override { sink_.Beep(); }
+  void FatalBox(const std::string& message) override { sink_.FatalBox(message); }
+  void EndProcess(int code) override { sink_.EndProcess(code); }
+
+ private:
+  frmMain& window_;
+  MessageSink& sink_;
+};
 
 }  // namespace
 
@@ -278,6 +299,29 @@ void frmMain::GenerateFields() {
   }
   scene_.Invalidate();
   EndExtraction();
+}
+
+bool frmMain::PanelLiveLevels(const std::array<bool, 3>& layers) {
+  // The progress window of a running extraction lets timers through; this waits its turn.
+  if (extracting_) return false;
+  IsoLayers only = state_.layers;
+  for (std::size_t i = 0; i < 3; ++i) only[i].LayerVisible = only[i].LayerVisible && layers[i];
+  BeginExtraction();
+  // Quick enough to need no progress window, which would flash at every step.
+  SilentProgress quiet;
+  StatusBarSink status(*this, *messages_);
+  try {
+    TakeCutLayers(::rvx::GenerateFields(state_.map, only, state_.display, state_.cellTables,
+                                        state_.programFolder, state_.triangles, state_.segments,
+                                        quiet, status),
+                  only);
+  } catch (const RvxError& error) {
+    messages_->Message(error.what());
+  }
+  scene_.Invalidate();
+  EndExtraction();
+  Form_Paint();
+  return true;
 }
 
 void frmMain::TakeCutLayers(const std::array<bool, 3>& cut, const IsoLayers& extracted) {

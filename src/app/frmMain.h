@@ -109,6 +109,7 @@ class frmMain : public QMainWindow,
   void PanelGenerateFields() override { GenerateFields(); }
   void PanelRepaint() override { Form_Paint(); }
   void PanelSetView(const std::string& direction) override { SetView(direction); }
+  bool PanelLiveLevels(const std::array<bool, 3>& layers) override;
 
   // PeakListHost
   void PeakListSelected(int index) override;

@@ -10,15 +10,14 @@ std::array<bool, 3> GenerateFields(const ZezMap& map, const IsoLayers& layers,
                                    const DisplaySettings& display, CellTables& tables,
                                    const std::string& programFolder, TriangleStore& triangles,
                                    SegmentStore& segments, ExtractionProgress& progress,
-                                   MessageSink& sink) {
-  std::array<bool, 3> cut{};
-  for (int number = 1; number <= 3; ++number) {
-    const IsoLayer& layer = layers[static_cast<std::size_t>(number - 1)];
-    if (!layer.LayerVisible) continue;
-    EnsureCellTable(programFolder, tables);
-    cut[static_cast<std::size_t>(number - 1)] = ExtractLayer(
-        map.header, map.grid, layer.LayerLevel, number, tables, triangles, progress, sink);
-  }
+                                   MessageSink& sink, unsigned threads) {
+  const std::array<bool, 3> visible = {layers[0].LayerVisible, layers[1].LayerVisible,
+                                       layers[2].LayerVisible};
+  if (visible[0] || visible[1] || visible[2]) EnsureCellTable(programFolder, tables);
+  const std::array<bool, 3> cut = ExtractLayers(
+      map.header, map.grid, {layers[0].LayerLevel, layers[1].LayerLevel, layers[2].LayerLevel},
+      visible, tables, triangles, progress, sink,
+      threads > 0 ? threads : ExtractionThreads(map.grid));
   if (display.ShowContourMap) {
     ContourLevels(map.header, map.grid,
                   {layers[0].LayerLevel, layers[1].LayerLevel, layers[2].LayerLevel},

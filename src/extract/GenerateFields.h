@@ -8,12 +8,15 @@
 #include "Dialogs.h"
 #include "ExtractionProgress.h"
 #include "MapModel.h"
+#include "ParallelExtraction.h"
 #include "Stores.h"
 
 namespace rvx {
 
 // For layers 1..3 whose LayerVisible is set, ExtractLayer at the layer's level (reading the case
-// table from programFolder the first time in the run); a hidden layer keeps its triangles. If
+// table from programFolder the first time in the run); a hidden layer keeps its triangles. The
+// layers are extracted on `threads` threads (0: as many as suit the grid) with the serial result
+// (see ExtractLayers). If
 // ShowContourMap is set, contours all three levels on ContourLayer whatever their visibility.
 // A case table that cannot be loaded throws RvxError before any store changes. Returns, per
 // layer, whether it was cut at the triangle budget in this run (false for a layer not
@@ -22,6 +25,6 @@ std::array<bool, 3> GenerateFields(const ZezMap& map, const IsoLayers& layers,
                                    const DisplaySettings& display, CellTables& tables,
                                    const std::string& programFolder, TriangleStore& triangles,
                                    SegmentStore& segments, ExtractionProgress& progress,
-                                   MessageSink& sink);
+                                   MessageSink& sink, unsigned threads = 0);
 
 }  // namespace rvx

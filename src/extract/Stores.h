@@ -27,6 +27,9 @@ inline constexpr std::int32_t kMaxSegmentsPerLevel = 100000;
 // TriangleCount. A layer that is not re-extracted keeps what it held.
 struct TriangleStore {
   std::array<std::vector<Triangle>, 3> layers;
+  // Where the parallel extraction collects the slabs of a layer before putting them together;
+  // kept between runs so that its memory is reused. Holds nothing between runs.
+  std::vector<std::vector<Triangle>> slabScratch;
 
   std::int32_t TriangleCount(int layerNumber) const {
     return static_cast<std::int32_t>(layers[static_cast<std::size_t>(layerNumber - 1)].size());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CubeWalk.h"
 #include "RvxError.h"
 
 namespace rvx {
@@ -148,9 +149,12 @@ inline void AllEdgePoints(const float (&c)[8], float level, const float (&x)[2],
   std::memcpy(p.z + 8, &alongZ3, 16);
 }
 
-// The walk proper: slices i ascending, rows j, cubes k; stops when the budget is spent.
+// The walk proper over slices iFirst..iLast ascending, rows j, cubes k. The output says when a
+// slice begins (BeforeSlice, false to stop), takes the triangles (Add, false to stop) and hears
+// when a slice is complete (AfterSlice).
+template <typename Output>
 void WalkCubes(const MapHeader& header, const GridValues& grid, float level, int nx, int ny, int nz,
-               const CellTables& tables, LayerWriter& writer, ExtractionProgress& progress) {
+               const CellTables& tables, int iFirst, int iLast, Output& writer) {
   const std::array<CaseRecipe, 256> recipes = BuildRecipes(tables);
   const AxisPositions xs(nx, header.x0, header.dx);
   const AxisPositions ys(std::max(ny, 0), header.y0, header.dy);
@@ -167,13 +171,18 @@ void WalkCubes(const MapHeader& header, const GridValues& grid, float level, int
   std::vector<std::uint8_t> cases(rowLength + 8, 0);
   const bool hasCubes = ny >= 2 && nz >= 2;
   const float* data = grid.data.data();
-  if (hasCubes) Classify(data + sliceLength, ny, nz, level, classes[1]);
+  if (hasCubes) {
+    Classify(data + static_cast<std::size_t>(iFirst) * sliceLength, ny, nz, level,
+             classes[iFirst & 1]);
+  }
 
-  const float lastSlice = static_cast<float>(nx - 1);
   bool budgetLeft = true;
-  for (int i = 1; i <= nx - 1 && budgetLeft; ++i) {
-    progress.SetPercent(static_cast<float>(i) / lastSlice * 100.0f);
-    if (!hasCubes) continue;
+  for (int i = iFirst; i <= iLast && budgetLeft; ++i) {
+    if (!writer.BeforeSlice(i)) break;
+    if (!hasCubes) {
+      writer.AfterSlice(i);
+      continue;
+    }
     const SliceClass& low = classes[i & 1];  // slice i, classified on the previous turn
     SliceClass& high = classes[(i + 1) & 1];
     const float* sliceLow = data + static_cast<std::size_t>(i) * sliceLength;
@@ -244,10 +253,45 @@ void WalkCubes(const MapHeader& header, const GridValues& grid, float level, int
         if (!budgetLeft) break;
       }
     }
+    if (budgetLeft) writer.AfterSlice(i);
   }
 }
 
+// The whole layer in one walk, reporting each slice to the progress window as it begins.
+class SerialOutput {
+ public:
+  SerialOutput(LayerWriter& writer, ExtractionProgress& progress, int nx)
+      : writer_(writer), progress_(progress), nx_(nx) {}
+  bool BeforeSlice(int i) {
+    progress_.SetPercent(SlicePercent(i, nx_));
+    return true;
+  }
+  bool Add(const Triangle& triangle) { return writer_.Add(triangle); }
+  void AfterSlice(int) {}
+
+ private:
+  LayerWriter& writer_;
+  ExtractionProgress& progress_;
+  int nx_;
+};
+
 }  // namespace
+
+float SlicePercent(int slice, int nx) {
+  return static_cast<float>(slice) / static_cast<float>(nx - 1) * 100.0f;
+}
+
+WalkExtent ExtentOf(const MapHeader& header, const GridValues& grid) {
+  return {std::min(header.gridX(), grid.nx), std::min(header.gridY(), grid.ny),
+          std::min(header.gridZ(), grid.nz)};
+}
+
+void WalkSlab(const MapHeader& header, const GridValues& grid, float level,
+              const CellTables& tables, int iFirst, int iLast, SlabOutput& output) {
+  const WalkExtent e = ExtentOf(header, grid);
+  if (e.nx < 2 || iFirst > iLast) return;
+  WalkCubes(header, grid, level, e.nx, e.ny, e.nz, tables, iFirst, iLast, output);
+}
 
 std::string TriangleBudgetCutLine(int layerNumber) {
   return "Layer " + std::to_string(layerNumber) +
@@ -261,12 +305,12 @@ bool ExtractLayer(const MapHeader& header, const GridValues& grid, float level, 
     throw RvxError("the marching-cube case table is not loaded; no surface extracted");
   }
   LayerWriter writer(store.layers.at(static_cast<std::size_t>(layerNumber - 1)), layerNumber, sink);
-  // The storage's own extent bounds the walk even if a header claims more points.
-  const int nx = std::min(header.gridX(), grid.nx);
-  const int ny = std::min(header.gridY(), grid.ny);
-  const int nz = std::min(header.gridZ(), grid.nz);
+  const auto [nx, ny, nz] = ExtentOf(header, grid);
   progress.BeginLayer(layerNumber);
-  if (nx >= 2) WalkCubes(header, grid, level, nx, ny, nz, tables, writer, progress);
+  if (nx >= 2) {
+    SerialOutput output(writer, progress, nx);
+    WalkCubes(header, grid, level, nx, ny, nz, tables, 1, nx - 1, output);
+  }
   progress.EndLayer();
   return writer.Full();
 }

@@ -198,6 +198,9 @@ struct DisplaySettings {
   bool ShowMarker = false;
   SurfaceGrid GridStyle = SurfaceGrid::None;
   PickMode PickingMode = PickMode::None;
+  // Off by default: a level's change takes effect at Apply. On: the layer is extracted and drawn
+  // again at each move of its scroll bar and each edit of its box.
+  bool LiveLevels = false;
 };
 
 }  // namespace rvx

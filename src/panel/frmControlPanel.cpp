@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "LayerDefaults.h"
@@ -49,6 +50,9 @@ frmControlPanel::frmControlPanel(ControlPanelHost& host, ControlPanelState state
   setAttribute(Qt::WA_DeleteOnClose);
   BuildControls();
   Form_Load();
+  // Opening the panel settles the bars on the levels; that is no move of a level to draw.
+  livePending_ = {};
+  liveTimer_->stop();
 }
 
 void frmControlPanel::BuildControls() {
@@ -100,7 +104,14 @@ void frmControlPanel::BuildControls() {
     layersGrid->addWidget(CheckLayer_[static_cast<std::size_t>(i)], 3 + i, 3);
   }
   auto* Command1 = Named(new QPushButton("Apply"), "Command1", "apply changes and redraw all");
-  layersGrid->addWidget(Command1, 6, 0, 1, 4);
+  layersGrid->addWidget(Command1, 6, 0, 1, 3);
+  CheckLive_ = Named(new QCheckBox("Live"), "CheckLive",
+                     "redraw a layer at each move of its level, without Apply");
+  layersGrid->addWidget(CheckLive_, 6, 3);
+  liveTimer_ = new QTimer(this);
+  liveTimer_->setSingleShot(true);
+  liveTimer_->setInterval(0);
+  connect(liveTimer_, &QTimer::timeout, this, [this] { RunLive(); });
 
   // Style and visibility: pictures instead of captions.
   auto* styleFrame = new QGroupBox("Object style and visibility");
@@ -193,6 +204,8 @@ void frmControlPanel::BuildControls() {
           [this](bool checked) { state_.display.ShowAtoms = checked; });
   connect(Check5_, &QCheckBox::clicked, this,
           [this](bool checked) { state_.display.ShowContourMap = checked; });
+  connect(CheckLive_, &QCheckBox::clicked, this,
+          [this](bool checked) { CheckLive_Click(checked); });
   connect(Check6_, &QCheckBox::clicked, this,
           [this](bool checked) { state_.display.ShowCell = checked; });
   connect(Option1_, &QRadioButton::clicked, this,
@@ -245,6 +258,7 @@ void frmControlPanel::Limit_Edited(int layerIndex) {
   if (const auto level = ReadSigmaLevelText(Limit_[i]->text().toStdString(), Stats())) {
     Limit_[i]->setText(LevelText(static_cast<float>(*level)));
   }
+  LiveLevelTyped(layerIndex);
 }
 
 void frmControlPanel::MarkCutLayers(const std::array<bool, 3>& cut) {
@@ -290,6 +304,8 @@ void frmControlPanel::SyncChoices() {
     CheckLayer_[i]->setChecked(state_.layers[i].LayerVisible);
   }
   const QSignalBlocker quietAtoms(Check4_), quietContours(Check5_), quietCell(Check6_);
+  const QSignalBlocker quietLive(CheckLive_);
+  CheckLive_->setChecked(display.LiveLevels);
   Check4_->setChecked(display.ShowAtoms);
   Check5_->setChecked(display.ShowContourMap);
   Check6_->setChecked(display.ShowCell);
@@ -306,6 +322,46 @@ void frmControlPanel::HScroll_Change(int layerIndex) {
                       state_.header.minValue, state_.header.maxValue);
   state_.layers[i].LayerLevel = level;
   Limit_[i]->setText(LevelText(level));
+  if (state_.display.LiveLevels) RequestLive(layerIndex);
+}
+
+void frmControlPanel::LiveLevelTyped(int layerIndex) {
+  if (!state_.display.LiveLevels) return;
+  // The box is left as typed and the bar where it is: Apply settles both, as without live
+  // levels. Text that is not (yet) a number changes nothing.
+  const std::size_t i = static_cast<std::size_t>(layerIndex);
+  const std::string text = Limit_[i]->text().toStdString();
+  if (text.find_first_of("0123456789") == std::string::npos) return;  // "", "-", "." ...
+  const std::optional<double> typed = ReadLevelText(text);
+  if (!typed) return;
+  const float level = ClampLevel(*typed, state_.header.minValue, state_.header.maxValue);
+  if (level == state_.layers[i].LayerLevel) return;
+  state_.layers[i].LayerLevel = level;
+  RequestLive(layerIndex);
+}
+
+void frmControlPanel::CheckLive_Click(bool checked) {
+  state_.display.LiveLevels = checked;
+  if (!checked) {
+    livePending_ = {};
+    liveTimer_->stop();
+  }
+}
+
+void frmControlPanel::RequestLive(int layerIndex) {
+  livePending_[static_cast<std::size_t>(layerIndex)] = true;
+  if (!liveTimer_->isActive()) liveTimer_->start(0);
+}
+
+void frmControlPanel::RunLive() {
+  if (!state_.display.LiveLevels || livePending_ == std::array<bool, 3>{}) return;
+  const std::array<bool, 3> layers = livePending_;
+  livePending_ = {};
+  if (!host_.PanelLiveLevels(layers)) {
+    // Busy: keep the marks (and any that came meanwhile) and look again shortly.
+    for (std::size_t i = 0; i < 3; ++i) livePending_[i] = livePending_[i] || layers[i];
+    liveTimer_->start(10);
+  }
 }
 
 void frmControlPanel::ReadInputs() {
@@ -339,6 +395,10 @@ void frmControlPanel::ReadInputs() {
 void frmControlPanel::Command1_Click() {
   ReadInputs();
   host_.PanelGenerateFields();
+  // Apply has extracted every layer at its settled level: live requests raised on the way
+  // (the bars moving to their steps) have nothing left to do.
+  livePending_ = {};
+  liveTimer_->stop();
   host_.PanelRepaint();
 }
 

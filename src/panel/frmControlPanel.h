@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QTimer;
 
 namespace rvx {
 
@@ -28,6 +29,10 @@ class ControlPanelHost {
   // (Apply).
   virtual void PanelGenerateFields() = 0;
   virtual void PanelRepaint() = 0;
+  // Live levels: extracts the marked layers (index 0..2) again at their current levels and
+  // redraws. False when the main window cannot do it now (an extraction is running); the panel
+  // then asks again a little later.
+  virtual bool PanelLiveLevels(const std::array<bool, 3>& layers) = 0;
   // Snaps the model to an axis view: "X", "Y" or "Z".
   virtual void PanelSetView(const std::string& direction) = 0;
 };
@@ -76,11 +81,19 @@ class frmControlPanel : public QWidget {
   void Command2_Click();  // one contour layer down
   void Command3_Click();  // one contour layer up
   void Preset_Click(int presetIndex);
+  void CheckLive_Click(bool checked);
 
  private:
   void BuildControls();
   void Form_Load();
   QString LevelText(float level) const;
+  // Live levels: marks the layer for extraction and lets the event loop take the marks up, so
+  // that changes coming faster than they can be drawn are merged into the newest one.
+  void RequestLive(int layerIndex);
+  void RunLive();
+  // Live levels: a level typed into its box (after Limit_Edited has turned sigma text into a
+  // level) takes effect at once.
+  void LiveLevelTyped(int layerIndex);
   // A level typed as "3s" or "3σ" becomes mean + 3 sigma in the box at once.
   void Limit_Edited(int layerIndex);
   void UpdateSigmaLabel(int layerIndex);
@@ -108,6 +121,9 @@ class frmControlPanel : public QWidget {
   QLineEdit* Text6_ = nullptr;
   QLabel* Label7_ = nullptr;
   std::array<QPushButton*, 3> Preset_{};
+  QCheckBox* CheckLive_ = nullptr;
+  QTimer* liveTimer_ = nullptr;
+  std::array<bool, 3> livePending_{};
 };
 
 }  // namespace rvx

@@ -57,7 +57,10 @@ void Scene::objekt(const SceneInputs& in) {
     glCallList(kSceneList);
     return;
   }
-  glNewList(kSceneList, GL_COMPILE_AND_EXECUTE);
+  // Recorded first and then replayed, rather than drawn while it records: Mesa's list compiler
+  // reports GL_INVALID_OPERATION in glEnd when compile-and-execute meets a vertex array larger
+  // than its vertex store (seen with Mesa 22.3), and the one replay draws the same pixels.
+  glNewList(kSceneList, GL_COMPILE);
   glEnable(GL_LIGHTING);
   if (in.display.ShowMarker) {
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -80,6 +83,7 @@ void Scene::objekt(const SceneInputs& in) {
   if (in.display.ShowCell) DrawCell(in.map.cell);
   glEndList();
   listValid_ = true;
+  glCallList(kSceneList);
 }
 
 void Scene::DrawPeaks(const PeakList& peaks) {
@@ -124,26 +128,54 @@ void Scene::DrawAtoms(const AtomList& atoms, StereoMode stereoMode) {
   glEnd();
 }
 
-// Both grid styles send a layer as one batch of separate lines. Each segment of a strip or loop
-// is rasterised exactly like a separate line, and all lines of a layer share one colour, so the
-// picture is the same as with a strip or loop per triangle; one batch lets the list merge
-// 400,000 triangles into a few draws instead of replaying a million tiny primitives.
+// Both grid styles send a layer as separate lines. Each segment of a strip or loop is rasterised
+// exactly like a separate line, and all lines of a layer share one colour, so the picture is the
+// same as with a strip or loop per triangle. The lines go through a vertex array in blocks:
+// inside the list glDrawArrays stores the block's vertices in one piece, which records many
+// times faster than a glVertex call per point, and the list replays them as a few large draws.
+namespace {
+
+// Vertices per block: a multiple of 6 (one triangle's lines) and of 2 (one line), small enough
+// to stay in the cache while it is filled and drawn.
+constexpr std::size_t kBlockVertices = 6 * 4096;
+
+// Fills each triangle's six line vertices through lines(triangle, out) and draws them block by
+// block from a vertex array.
+template <typename Lines>
+void DrawLayerLines(const std::vector<Triangle>& layer, Lines lines) {
+  if (layer.empty()) return;
+  std::vector<Vec3> block(std::min(kBlockVertices, layer.size() * 6));
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, sizeof(Vec3), block.data());
+  std::size_t filled = 0;
+  for (const Triangle& t : layer) {
+    lines(t, block.data() + filled);
+    filled += 6;
+    if (filled == block.size()) {
+      glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(filled));
+      filled = 0;
+    }
+  }
+  if (filled > 0) glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(filled));
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+}  // namespace
+
 void SpiderGrid(const IsoLayers& layers, const TriangleStore& triangles, StereoMode stereoMode) {
   glLineWidth(ThinLineWidth(stereoMode));
   for (std::size_t layer = 0; layer < 3; ++layer) {
     if (!layers[layer].LayerVisible) continue;
     Colour(layers[layer].LayerColour);
-    glBegin(GL_LINES);
-    for (const Triangle& t : triangles.layers[layer]) {
+    DrawLayerLines(triangles.layers[layer], [](const Triangle& t, Vec3* out) {
       const Vec3 m = TriangleCentre(t.a, t.b, t.c);
-      Vertex(t.a);  // A -> M -> B
-      Vertex(m);
-      Vertex(m);
-      Vertex(t.b);
-      Vertex(m);  // M -> C
-      Vertex(t.c);
-    }
-    glEnd();
+      out[0] = t.a;  // A -> M -> B
+      out[1] = m;
+      out[2] = m;
+      out[3] = t.b;
+      out[4] = m;  // M -> C
+      out[5] = t.c;
+    });
   }
 }
 
@@ -152,31 +184,31 @@ void TriangleGrid(const IsoLayers& layers, const TriangleStore& triangles, Stere
   for (std::size_t layer = 0; layer < 3; ++layer) {
     if (!layers[layer].LayerVisible) continue;
     Colour(layers[layer].LayerColour);
-    glBegin(GL_LINES);
-    for (const Triangle& t : triangles.layers[layer]) {
-      Vertex(t.a);  // closed loop A -> B -> C -> A
-      Vertex(t.b);
-      Vertex(t.b);
-      Vertex(t.c);
-      Vertex(t.c);
-      Vertex(t.a);
-    }
-    glEnd();
+    DrawLayerLines(triangles.layers[layer], [](const Triangle& t, Vec3* out) {
+      out[0] = t.a;  // closed loop A -> B -> C -> A
+      out[1] = t.b;
+      out[2] = t.b;
+      out[3] = t.c;
+      out[4] = t.c;
+      out[5] = t.a;
+    });
   }
 }
 
 void ContourMap(const IsoLayers& layers, const SegmentStore& segments, const MapHeader& header,
                 std::int16_t contourLayer) {
   glLineWidth(3.0f);
-  glBegin(GL_LINES);
+  // A segment's two end points lie next to each other, so the store is itself the line array.
+  static_assert(sizeof(Segment) == 2 * sizeof(Vec3));
+  glEnableClientState(GL_VERTEX_ARRAY);
   for (std::size_t level = 0; level < 3; ++level) {
     Colour(layers[level].ContourColour);
-    for (const Segment& s : segments.levels[level]) {
-      Vertex(s.a);
-      Vertex(s.b);
-    }
+    const std::vector<Segment>& lines = segments.levels[level];
+    if (lines.empty()) continue;
+    glVertexPointer(3, GL_FLOAT, sizeof(Vec3), &lines.front().a);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(2 * lines.size()));
   }
-  glEnd();
+  glDisableClientState(GL_VERTEX_ARRAY);
 
   const ContourPlaneRect r = ContourPlaneOf(header, contourLayer);
   glColor3f(0.7f, 0.7f, 0.7f);

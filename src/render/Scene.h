@@ -41,8 +41,8 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // Replays list 1 while it is valid; otherwise records it anew in compile-and-execute mode
-  // (drawing this frame), after which it is valid.
+  // Replays list 1 while it is valid; otherwise records it anew, after which it is valid, and
+  // replays it to draw this frame.
   void objekt(const SceneInputs& in);
 
   // Whatever the scene is built from has changed: the next objekt records list 1 anew.

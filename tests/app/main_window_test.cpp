@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "ScriptedUi.h"
 #include "StartupRequest.h"
+#include "TesseraGeneration.h"
 #include "frmMain.h"
 
 namespace rvx {
@@ -274,6 +278,40 @@ TEST_F(ViewEvents, PlusAndMinusStepTheContourPlaneAndTheBoxFollows) {
   EXPECT_EQ(box->text().toStdString(), "3");
   QTest::keyClick(view(), '-');
   EXPECT_EQ(s().display.ContourLayer, 2);
+}
+
+TEST_F(ViewEvents, LiveLevelsExtractAndDrawTheMovedLayerOnlyWhenSwitchedOn) {
+  frmControlPanel* panel = h->window->controlPanel();
+  ASSERT_NE(panel, nullptr);
+  auto* bar = panel->findChild<QScrollBar*>("HScroll2");
+  ASSERT_NE(bar, nullptr);
+  const TriangleStore before = s().triangles;
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(h->window->scene().IsValid());
+
+  bar->setValue(bar->value() + 3000);  // off: the setting changes, the scene waits for Apply
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(h->window->scene().IsValid());
+  for (std::size_t n = 0; n < 3; ++n)
+    EXPECT_EQ(s().triangles.layers[n].size(), before.layers[n].size()) << n;
+
+  panel->findChild<QCheckBox*>("CheckLive")->click();
+  bar->setValue(bar->value() + 3000);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  // Layer 2 at its new level, drawn already; the other layers as they were.
+  TriangleStore expected;
+  SilentProgress quiet;
+  ExtractLayer(s().map.header, s().map.grid, s().layers[1].LayerLevel, 2, s().cellTables, expected,
+               quiet, h->messages);
+  EXPECT_NE(expected.layers[1].size(), before.layers[1].size());
+  EXPECT_EQ(s().triangles.layers[1].size(), expected.layers[1].size());
+  EXPECT_EQ(0, std::memcmp(s().triangles.layers[1].data(), expected.layers[1].data(),
+                           expected.layers[1].size() * sizeof(Triangle)));
+  EXPECT_EQ(s().triangles.layers[0].size(), before.layers[0].size());
+  EXPECT_EQ(s().triangles.layers[2].size(), before.layers[2].size());
+  EXPECT_TRUE(h->window->scene().IsValid());
+  EXPECT_TRUE(h->messages.messages.empty());
 }
 
 TEST_F(ViewEvents, LeftDragSpinsUntilTheNextClickAndQuitEndsTheProgram) {

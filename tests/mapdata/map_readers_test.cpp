@@ -1,12 +1,14 @@
 // The three map readers on small written fixtures: placement, limits, atoms, refusals.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "MapFixtures.h"
 #include "RvxError.h"
+#include "SyntheticMap.h"
 
 namespace rvx {
 namespace {
@@ -174,6 +176,47 @@ TEST(MapReaders, DensityLimitsAreInclusiveAndTheFirstOffenderDecides) {
     const ZezMap map = ReadAs(WriteAs(tiny, format), format);
     EXPECT_EQ(map.header.maxValue, 10000.0f);
     EXPECT_EQ(map.header.minValue, -10000.0f);
+  }
+}
+
+// A million-point .mt1 grid with two full blocks of 32 sections and a partial one: the grid is
+// whole, the range spans both ends of the x axis, and of two bad values the first in file order
+// (section, then x, then y) decides, whichever block or half of the grid holds it.
+TEST(MapReaders, LargeMt1IsWholeAndTheFirstOffenderDecides) {
+  const mapwriter::MapDescription big = mapwriter::SmoothMap(130, 100, 81, 3);
+  {
+    mapwriter::MapDescription extremes = big;
+    extremes.at(128, 99, 80) = 9999.0f;  // upper half, partial block
+    extremes.at(2, 1, 3) = -9999.0f;     // lower half, first block
+    const ZezMap map = ReadAs(WriteAs(extremes, MapFormat::Mt1), MapFormat::Mt1);
+    EXPECT_EQ(map.header.maxValue, 9999.0f);
+    EXPECT_EQ(map.header.minValue, -9999.0f);
+    std::size_t wrong = 0;
+    for (int i = 1; i <= 130; ++i)
+      for (int j = 1; j <= 100; ++j)
+        for (int k = 1; k <= 81; ++k) wrong += map.grid.at(i, j, k) != extremes.at(i, j, k);
+    EXPECT_EQ(wrong, 0u);
+  }
+  struct Case {
+    const char* name;
+    std::array<int, 3> below, above;  // points set to -20000 and to 20000
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"same block, upper half first", {120, 5, 40}, {3, 7, 50}, "ZEZ < -10000"},
+      {"same block, lower half first", {120, 5, 50}, {3, 7, 40}, "ZEZ > 10000"},
+      {"same section, lower x first", {120, 1, 40}, {3, 99, 40}, "ZEZ > 10000"},
+      {"upper half in the earlier block", {120, 5, 10}, {3, 7, 40}, "ZEZ < -10000"},
+      {"lower half in the earlier block", {120, 5, 40}, {3, 7, 10}, "ZEZ > 10000"},
+      {"partial block after a full one", {120, 5, 70}, {3, 7, 20}, "ZEZ > 10000"},
+  };
+  for (const Case& c : cases) {
+    mapwriter::MapDescription bad = big;
+    bad.at(c.below[0], c.below[1], c.below[2]) = -20000.0f;
+    bad.at(c.above[0], c.above[1], c.above[2]) = 20000.0f;
+    EXPECT_EQ(RefusalOf(WriteAs(bad, MapFormat::Mt1), MapFormat::Mt1),
+              std::string("Your input data looks strange, ") + c.expected)
+        << c.name;
   }
 }
 

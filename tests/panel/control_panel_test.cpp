@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <memory>
 
 #include "LayerDefaults.h"
@@ -493,6 +494,121 @@ TEST(ControlPanel, ContourLayerTextFromTheMainWindow) {
   panel->SetContourLayerText(7);
   EXPECT_EQ(Text(*panel, "Text6"), "7");
   EXPECT_EQ(world.display.ContourLayer, 3);  // the main window owns the setting
+}
+
+// Lets the event loop run its zero timers, as it does between two moves of a drag.
+void Settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+TEST(LiveLevels, OffByDefaultAScrollMoveWaitsForApply) {
+  PanelWorld world;
+  auto panel = world.MakePanel();
+  EXPECT_FALSE(Find<QCheckBox>(*panel, "CheckLive")->isChecked());
+  EXPECT_FALSE(world.display.LiveLevels);
+  QTest::keyClick(Find<QScrollBar>(*panel, "HScroll1"), Qt::Key_Right);
+  Type(*panel, "Limit2", "3");
+  Settle();
+  EXPECT_TRUE(world.host.calls.empty());
+  Click(*panel, "Command1");
+  Settle();
+  EXPECT_EQ(world.host.calls, (std::vector<std::string>{"GenerateFields", "Repaint"}));
+}
+
+TEST(LiveLevels, OnEachMoveRedrawsItsLayerAndMovesFasterThanDrawingMerge) {
+  PanelWorld world;
+  auto panel = world.MakePanel();
+  Click(*panel, "CheckLive");
+  ASSERT_TRUE(world.display.LiveLevels);
+  auto* bar1 = Find<QScrollBar>(*panel, "HScroll1");
+  // Three moves of bar 1 and one of bar 3 before the event loop comes round: one redraw of
+  // both layers, at the newest level.
+  bar1->setValue(100);
+  bar1->setValue(200);
+  QTest::keyClick(bar1, Qt::Key_Right);
+  Find<QScrollBar>(*panel, "HScroll3")->setValue(30000);
+  EXPECT_TRUE(world.host.calls.empty());
+  Settle();
+  EXPECT_EQ(world.host.calls, (std::vector<std::string>{"Live 1 3"}));
+  EXPECT_EQ(world.layers[0].LayerLevel, LevelOfPosition(bar1->value(), world.header));
+  EXPECT_NE(bar1->value(), 200);
+  EXPECT_EQ(world.layers[2].LayerLevel, LevelOfPosition(30000, world.header));
+  // The next move is the next redraw.
+  Find<QScrollBar>(*panel, "HScroll2")->setValue(5000);
+  Settle();
+  EXPECT_EQ(world.host.calls, (std::vector<std::string>{"Live 1 3", "Live 2"}));
+}
+
+TEST(LiveLevels, TypedLevelsRedrawAsTypedAndApplySettlesThem) {
+  PanelWorld world;
+  auto panel = world.MakePanel();
+  Click(*panel, "CheckLive");
+  auto* box = Find<QLineEdit>(*panel, "Limit2");
+  const int position = Find<QScrollBar>(*panel, "HScroll2")->value();
+  box->clear();
+  QTest::keyClicks(box, "-");  // not a number yet: nothing changes
+  Settle();
+  EXPECT_TRUE(world.host.calls.empty());
+  QTest::keyClicks(box, "1.2345");
+  Settle();
+  EXPECT_EQ(world.host.calls, (std::vector<std::string>{"Live 2"}));
+  EXPECT_EQ(world.layers[1].LayerLevel, -1.2345f);  // as typed, not yet on a scroll step
+  EXPECT_EQ(Text(*panel, "Limit2"), "-1.2345");
+  EXPECT_EQ(Find<QScrollBar>(*panel, "HScroll2")->value(), position);
+  QTest::keyClicks(box, "e9");  // below the map: clamped to its bottom
+  Settle();
+  EXPECT_EQ(world.layers[1].LayerLevel, -2.0f);
+
+  world.host.calls.clear();
+  box->setText("2.5");
+  Click(*panel, "Command1");
+  Settle();
+  // Apply extracts everything itself; the moves of the bars on the way ask for nothing more.
+  EXPECT_EQ(world.host.calls, (std::vector<std::string>{"GenerateFields", "Repaint"}));
+  EXPECT_EQ(world.layers[1].LayerLevel, Snapped(2.5f, world.header));
+}
+
+TEST(LiveLevels, ABusyMainWindowIsAskedAgainAndSwitchingOffDropsWhatWaits) {
+  PanelWorld world;
+  auto panel = world.MakePanel();
+  Click(*panel, "CheckLive");
+  world.host.busy = true;
+  Find<QScrollBar>(*panel, "HScroll1")->setValue(1000);
+  Settle();
+  // Asked at least once, and again every few milliseconds while it stays busy.
+  ASSERT_FALSE(world.host.calls.empty());
+  const std::vector<std::string> busyCalls(world.host.calls.size(), "Busy 1");
+  EXPECT_EQ(world.host.calls, busyCalls);
+  world.host.busy = false;
+  Find<QScrollBar>(*panel, "HScroll2")->setValue(1000);  // comes while the first waits
+  EXPECT_TRUE(QTest::qWaitFor([&] { return world.host.calls.back() != "Busy 1"; }, 5000));
+  QCoreApplication::processEvents();
+  std::vector<std::string> expected = busyCalls;
+  expected.resize(world.host.calls.size() - 1, "Busy 1");  // more tries before it was free
+  expected.push_back("Live 1 2");
+  EXPECT_EQ(world.host.calls, expected);
+
+  world.host.calls.clear();
+  Find<QScrollBar>(*panel, "HScroll3")->setValue(1000);
+  Click(*panel, "CheckLive");  // off before the event loop took the move up
+  Settle();
+  EXPECT_FALSE(world.display.LiveLevels);
+  EXPECT_TRUE(world.host.calls.empty());
+}
+
+TEST(LiveLevels, TheSwitchOutlivesThePanel) {
+  PanelWorld world;
+  {
+    auto panel = world.MakePanel();
+    Click(*panel, "CheckLive");
+  }
+  // A level off its scroll step: the new panel moves the bar there, which redraws nothing.
+  world.layers[0].LayerLevel = 1.2345f;
+  auto panel = world.MakePanel();
+  EXPECT_TRUE(Find<QCheckBox>(*panel, "CheckLive")->isChecked());
+  Settle();
+  EXPECT_TRUE(world.host.calls.empty());
 }
 
 }  // namespace

@@ -300,7 +300,8 @@ TEST_F(SceneTest, BatchedGridsDrawTheSamePixelsAsPerTrianglePrimitives) {
     state = state * 1664525u + 1013904223u;
     return static_cast<float>(state >> 8) / 16777216.0f;
   };
-  for (int i = 0; i < 400; ++i) {
+  // More line vertices than one vertex-array block holds, so a block boundary is crossed.
+  for (int i = 0; i < 4500; ++i) {
     const Vec3 a{next() * 11 - 5.5f, next() * 11 - 5.5f, next() * 6 - 3};
     triangles.push_back({a,
                          {a.x + next() * 2 - 1, a.y + next(), a.z + next()},
@@ -314,6 +315,7 @@ TEST_F(SceneTest, BatchedGridsDrawTheSamePixelsAsPerTrianglePrimitives) {
       world.layers[0].LayerVisible = true;
       world.triangles.layers[0] = triangles;
       const std::vector<std::uint8_t> batched = world.Frame();
+      const std::vector<std::uint8_t> replayed = world.Frame();
 
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       Kamera(Eye::Central, 1, 1);
@@ -325,8 +327,27 @@ TEST_F(SceneTest, BatchedGridsDrawTheSamePixelsAsPerTrianglePrimitives) {
       const std::vector<std::uint8_t> reference = ReadFramePixels(kS, kS);
       ASSERT_GT(CountPixels(reference, kS, 0, 0, kS - 1, kS - 1, Lit()), 1000);
       EXPECT_EQ(batched, reference) << mode << ", style " << style;
+      EXPECT_EQ(replayed, reference) << mode << ", style " << style << ", list replayed";
     }
   }
+}
+
+// Several vertex stores' worth of lines in one list: Mesa's compile-and-execute mode reported
+// GL_INVALID_OPERATION for as much as this, so the list is compiled and then called.
+TEST_F(SceneTest, ALayerOfManyTrianglesRecordsWithoutGlError) {
+  SceneWorld world;
+  world.display.GridStyle = SurfaceGrid::Web;
+  world.layers[0].LayerVisible = true;
+  for (int i = 0; i < 40000; ++i) {
+    const float x = static_cast<float>(i % 200) * 0.05f - 5.0f;
+    const float y = static_cast<float>(i / 200) * 0.05f - 5.0f;
+    world.triangles.layers[0].push_back({{x, y, 0}, {x + 0.04f, y, 0}, {x, y + 0.04f, 0}});
+  }
+  const std::vector<std::uint8_t> recorded = world.Frame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_GT(CountPixels(recorded, kS, 0, 0, kS - 1, kS - 1, Lit()), 1000);
+  EXPECT_EQ(world.Frame(), recorded);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(AtomStyleTest, LabelsAreComparedWholeAndCaseSensitive) {
