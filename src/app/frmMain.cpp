@@ -654,6 +654,8 @@ void frmMain::PickAt(float x, float y) {
   const PickReport report = ::rvx::PickAt(
       x, y, scene, state_.display, state_.marker, state_.peaks, scene_, *messages_,
       [this] { Form_Paint(); }, snap);
+  if (const std::string message = PickMissMessage(report.miss); !message.empty())
+    messages_->Message(message);
   if (report.outcome != PickOutcome::NothingFound) RefreshPeakList();
   const std::string text = PickStatusText(report, state_.peaks, state_.map.cell);
   ShowStatus(snapNote.empty() ? text : snapNote + " " + text);

@@ -59,8 +59,7 @@ std::vector<SurfaceCrossing> GroupIntoCrossings(std::vector<HitRecord> hits,
 }  // namespace
 
 Pick3DResult Pick3D(float x, float y, const TriangleStore& triangles, const IsoLayers& layers,
-                    const AspectFactors& aspect, const ViewState& view, MessageSink& messages,
-                    Vec3& picked) {
+                    const AspectFactors& aspect, const ViewState& view, Vec3& picked) {
   int visibleCount = 0;
   std::size_t layerIndex = 0;
   for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -70,7 +69,6 @@ Pick3DResult Pick3D(float x, float y, const TriangleStore& triangles, const IsoL
     }
   }
   if (visibleCount != 1) {
-    messages.Message("Exactly 1 layer must be used for 3D ZEZ map picking  !!");
     return {visibleCount == 0 ? PickMiss::NoLayerVisible : PickMiss::SeveralLayersVisible};
   }
 

@@ -18,8 +18,7 @@ PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& dis
     const bool found = Pick2D(x, y, r.x0, r.x1, r.y0, r.y1, r.z, scene.aspect, scene.view, picked);
     miss = found ? PickMiss::None : PickMiss::OffContourMap;
   } else if (display.PickingMode == PickMode::Surface3D) {
-    miss = Pick3D(x, y, scene.triangles, scene.layers, scene.aspect, scene.view, messages, picked)
-               .miss;
+    miss = Pick3D(x, y, scene.triangles, scene.layers, scene.aspect, scene.view, picked).miss;
   }
   if (miss != PickMiss::None) return {PickOutcome::NothingFound, miss};
 

@@ -42,7 +42,8 @@ struct PickReport {
 // visible layer; None picks nothing. On a found point: marker := point, the scene is invalidated
 // and the marker shown, repaint, beep, repaint, "Add this peak to pek list?" (Yes adds the point
 // under the peak list's capacity rule), then the marker is hidden, the scene invalidated again
-// and repaint. Nothing found: no repaint, beep or question; the report says why.
+// and repaint. Nothing found: no repaint, beep or question; the report says why, and the caller
+// tells the user (see PickMissMessage).
 // adjust, when given, may move the found point (snapping it to the density maximum) before the
 // marker is set, so the marker and the question show the point that would join the list.
 PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,

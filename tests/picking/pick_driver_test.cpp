@@ -166,13 +166,13 @@ TEST_F(PickDriverTest, WithoutAPointNothingRepaintsBeepsOrAsks) {
        PickMode::Surface3D,
        2,
        {1.0, 0.8, 0.0},
-       {"Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!"},
+       {},  // the main window shows the message box
        PickMiss::SeveralLayersVisible},
       {"3d_no_layer_visible",
        PickMode::Surface3D,
        0,
        {1.0, 0.8, 0.0},
-       {"Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!"},
+       {},
        PickMiss::NoLayerVisible},
   };
   for (const QuietCase& c : cases) {
