@@ -234,7 +234,7 @@ bool frmMain::LoadMap(const std::string& mapPath, bool atStartUp) {
     map = ReadMapFile(path, *format);
     SetLayersProperites(map.header.minValue, UpperValueForFormat(map.header, *format), layers,
                         display);
-    PrepareAtoms(map.atoms, state_.programFolder, *messages_);
+    if (PrepareAtoms(map.atoms, state_.programFolder)) messages_->Message(BondBudgetMessage());
   } catch (const RvxError& error) {
     return refuse(error.what());
   }

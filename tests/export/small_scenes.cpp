@@ -106,7 +106,7 @@ SceneParts ExampleMapScene(const std::string& mapPath, MapFormat format) {
   s.map = ReadMapFile(mapPath, format);
   SetLayersProperites(s.map.header.minValue, UpperValueForFormat(s.map.header, s.map.format),
                       s.layers, s.display);
-  PrepareAtoms(s.map.atoms, RVX_DATA_DIR, sink);
+  PrepareAtoms(s.map.atoms, RVX_DATA_DIR);
   s.display.ContourLayer = static_cast<std::int16_t>(s.map.header.gridZ() / 2);
   s.display.ShowAtoms = true;
   s.display.ShowCell = true;
