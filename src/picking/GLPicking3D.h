@@ -2,6 +2,8 @@
 // where the line of sight crosses it.
 #pragma once
 
+#include <vector>
+
 #include "MapModel.h"
 #include "StereoProjection.h"
 #include "Stores.h"
@@ -26,6 +28,11 @@ struct Pick3DResult {
   PickMiss miss = PickMiss::None;
   explicit operator bool() const { return miss == PickMiss::None; }
 };
+
+// Draws the triangles for a selection pass, each named by its 1-based index. With cull, those
+// that cannot meet the current clip volume (MayMeetClipVolume) are left out; their names are
+// used up all the same, so the records are those of drawing every triangle.
+void DrawNamedTriangles(const std::vector<Triangle>& triangles, bool cull);
 
 // Picks under the pointer (x, y in window pixels, y downwards) in the triangles of the one layer
 // whose LayerVisible is set. Any other number of visible layers finds nothing (NoLayerVisible or
