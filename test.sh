@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-rvx_install_deps povray povray-includes imagemagick
+rvx_install_deps povray povray-includes imagemagick xdotool x11-apps x11-utils
 jobs="$(nproc)"
 
 echo "== Layering of the source folders =="

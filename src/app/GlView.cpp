@@ -44,6 +44,14 @@ bool GlView::CreateContext(const QSurfaceFormat& requested) {
     context_.reset();
     return false;
   }
+  // The window is bound only once it has been laid out. Mesa's software path reads a window's
+  // size when the window is first bound and after each swap only: bound here, at the size the
+  // native window was created with, its buffers would be replaced at the first swap, losing the
+  // interlace mask drawn into the stencil buffer before it.
+  standIn_ = std::make_unique<QOffscreenSurface>();
+  standIn_->setFormat(context_->format());
+  standIn_->create();
+  if (standIn_->isValid() && context_->makeCurrent(standIn_.get())) return true;
   return context_->makeCurrent(this);
 }
 
@@ -61,6 +69,7 @@ void GlView::ReleaseContext() {
   if (!context_) return;
   context_->doneCurrent();
   context_.reset();
+  standIn_.reset();
 }
 
 int GlView::pixelWidth() const {
@@ -68,6 +77,10 @@ int GlView::pixelWidth() const {
 }
 int GlView::pixelHeight() const {
   return static_cast<int>(std::lround(height() * devicePixelRatio()));
+}
+
+int GlView::screenTopRow() const {
+  return static_cast<int>(std::lround(mapToGlobal(QPoint(0, 0)).y() * devicePixelRatio()));
 }
 
 void GlView::exposeEvent(QExposeEvent*) {

@@ -2,6 +2,7 @@
 // stencil belong to it. It forwards every event to its owner, the main window.
 #pragma once
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QWindow>
@@ -28,7 +29,9 @@ class GlView : public QWindow {
   explicit GlView(GlViewEvents& events);
   ~GlView() override;
 
-  // Creates the native window and a context for the format; false when no context can be made.
+  // Creates the native window and a context for the format, and makes the context current on a
+  // stand-in surface (the window is bound at its first MakeCurrent); false when no context can
+  // be made.
   bool CreateContext(const QSurfaceFormat& requested);
   bool MakeCurrent();
   void DoneCurrent();
@@ -38,6 +41,8 @@ class GlView : public QWindow {
   // Inner size in device pixels.
   int pixelWidth() const;
   int pixelHeight() const;
+  // Screen row, in device pixels, of the view's top pixel row.
+  int screenTopRow() const;
 
  protected:
   void exposeEvent(QExposeEvent* event) override;
@@ -49,6 +54,7 @@ class GlView : public QWindow {
 
  private:
   GlViewEvents& events_;
+  std::unique_ptr<QOffscreenSurface> standIn_;
   std::unique_ptr<QOpenGLContext> context_;
 };
 

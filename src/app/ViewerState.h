@@ -7,6 +7,7 @@
 
 #include "AtomParameters.h"
 #include "CellTable.h"
+#include "IntrlaceStencil.h"
 #include "LayerDefaults.h"
 #include "MapModel.h"
 #include "StereoMode.h"
@@ -18,6 +19,10 @@ namespace rvx {
 
 struct ViewerState {
   StereoMode stereoMode = StereoMode::NoStereo;  // fixed for the run by the command line
+  // The mode the view draws with: stereoMode, or NoStereo when the display lacks its buffers.
+  StereoMode stereoModeInUse = StereoMode::NoStereo;
+  bool swapEyes = false;  // the left eye's picture on the right eye's rows or buffer; kept all run
+  InterlaceMask mask;     // what the view's stencil buffer should and does hold
   std::string MapFileName;
   std::string programFolder;  // where the data files are
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QStatusBar>
 #include <QSurfaceFormat>
 #include <algorithm>
@@ -132,6 +133,8 @@ void frmMain::BuildMenus() {
   // The key is shown, not bound: "f" reaches the view like every other key.
   mnuControl->addAction("&Fit map in view\tF", [this] { mnuViewFitMap_Click(); });
   mnuControl->addAction("&Peak list", [this] { mnuViewPeakList_Click(); });
+  mnuViewSwapEyes_ = mnuControl->addAction("Swap &Eyes\tE", [this] { mnuViewSwapEyes_Click(); });
+  mnuViewSwapEyes_->setCheckable(true);
   QMenu* mnuHelp = menuBar()->addMenu("&Help");
   mnuHelp->addAction("&Help", [this] { mnuHelpHelp_Click(); });
   mnuHelp->addAction("&About", [this] { mnuHelpAbout_Click(); });
@@ -159,6 +162,8 @@ bool frmMain::StartUp(const std::string& commandLine) {
   view_->requestActivate();
   viewContainer_->setFocus();
   Form_Resize();
+  // Said once, over the window that shows the mono picture.
+  if (!stereoFallbackMessage_.empty()) messages_->Message(stereoFallbackMessage_);
   return true;
 }
 
@@ -182,11 +187,9 @@ bool frmMain::CreateGlView() {
   bool created = view_->CreateContext(format);
   if (created && request.stereo) {
     // Without stereo visuals the platform drops double buffering, depth and stencil before it
-    // drops stereo. Keep those instead: the missing right buffer then shows up as an OpenGL
-    // error at the first frame, which is reported once.
+    // drops stereo. Keep those instead and draw in mono; the user is told once, at start-up.
     const FormatCheck got = CheckFormat(view_->context()->format());
     if (!got.stereo || !got.doubleBuffer || got.depthBits < request.depthBits) {
-      std::fprintf(stderr, "No stereo visual: using a mono double-buffered window instead.\n");
       delete view_;
       view_ = new GlView(*this);
       format.setStereo(false);
@@ -197,6 +200,11 @@ bool frmMain::CreateGlView() {
     FatalError(*messages_, "Could not retrieve pixel format!", [this] { Form_Unload(); });
     return false;
   }
+  const FormatCheck granted = CheckFormat(view_->context()->format());
+  const StereoModeInUse inUse =
+      ModeForGrantedBuffers(state_.stereoMode, granted.stereo, granted.stencilBits);
+  state_.stereoModeInUse = inUse.mode;
+  stereoFallbackMessage_ = inUse.message;
   viewContainer_ = QWidget::createWindowContainer(view_, this);
   viewContainer_->setFocusPolicy(Qt::StrongFocus);
   setCentralWidget(viewContainer_);
@@ -369,9 +377,20 @@ void frmMain::Form_Paint() {
   if (!view_ || !view_->context() || !view_->isExposed()) return;
   if (!view_->MakeCurrent()) return;
   SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
-                     state_.segments, state_.peaks,  state_.marker,  state_.stereoMode};
-  RenderFrame(state_.stereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
-              glWarnings_, [this] { view_->SwapBuffers(); });
+                     state_.segments, state_.peaks,  state_.marker,  state_.stereoModeInUse};
+  UpdateMaskRows();
+  RenderFrame(
+      state_.stereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_, glWarnings_,
+      [this] { view_->SwapBuffers(); }, &state_.mask, state_.swapEyes);
+  // For the program tests: once the X server has the frame, say which one it was (size and
+  // screen row of the top edge), so that a test reads the window only after that.
+  static const bool frameLog = qEnvironmentVariableIsSet("RVX_FRAME_LOG");
+  if (frameLog) {
+    QGuiApplication::sync();
+    std::fprintf(stderr, "frame %d %d %d\n", view_->pixelWidth(), view_->pixelHeight(),
+                 view_->screenTopRow());
+    std::fflush(stderr);
+  }
   // For the start-up benchmark: end once the first frame is on the screen.
   static const bool exitAfterFirstFrame = qEnvironmentVariableIsSet("RVX_EXIT_AFTER_FIRST_FRAME");
   if (exitAfterFirstFrame) {
@@ -383,11 +402,33 @@ void frmMain::Form_Paint() {
 void frmMain::Form_Resize() {
   if (!view_ || !view_->context()) return;
   if (!view_->MakeCurrent()) return;
-  state_.aspect = ResizeView(view_->pixelWidth(), view_->pixelHeight(), state_.stereoMode);
+  UpdateMaskRows();
+  state_.aspect =
+      ResizeView(view_->pixelWidth(), view_->pixelHeight(), state_.stereoModeInUse, &state_.mask);
   Form_Paint();
 }
 
-void frmMain::ViewExposed() { Form_Paint(); }
+void frmMain::UpdateMaskRows() {
+  if (!view_) return;
+  const int height = view_->pixelHeight();
+  WantInterlaceMask(state_.mask, view_->pixelWidth(), height,
+                    OddScreenRowsFirstRow(view_->screenTopRow(), height));
+}
+
+void frmMain::ViewExposed() {
+  // A window shown again may have been given new buffers.
+  InvalidateInterlaceMask(state_.mask);
+  Form_Paint();
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // A move by an odd number of rows puts the other eye on each screen row.
+  if (state_.stereoModeInUse != StereoMode::StereoInterlaced || !view_) return;
+  const int before = state_.mask.firstRow;
+  UpdateMaskRows();
+  if (state_.mask.firstRow != before) Form_Paint();
+}
 
 // ---- pointer and keys ------------------------------------------------------------------------
 
@@ -412,6 +453,7 @@ void frmMain::ViewKeyDown(int keyCode, int) {
 }
 
 void frmMain::ViewKeyPress(int character) {
+  if (character == 'e') SwapEyes();
   ApplyInputResult(HandleKeyPress(state_.view, state_.display, state_.map.header, character));
 }
 
@@ -537,9 +579,12 @@ void frmMain::mnuFile_Save_image_Click() {
   // What a swap leaves in the back buffer is undefined, so the frame is drawn again, not shown,
   // and read from there.
   SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
-                     state_.segments, state_.peaks,  state_.marker,  state_.stereoMode};
-  RenderFrame(state_.stereoMode, state_.aspect, state_.view, scene_, inputs, *messages_,
-              glWarnings_, {});
+                     state_.segments, state_.peaks,  state_.marker,  state_.stereoModeInUse};
+  // The dialog was over the view; the picture is made with a mask drawn afresh.
+  UpdateMaskRows();
+  InvalidateInterlaceMask(state_.mask);
+  RenderFrame(state_.stereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_,
+              glWarnings_, {}, &state_.mask, state_.swapEyes);
   glReadBuffer(GL_BACK);
   try {
     if (IsPngPath(dialogs_->FileName)) {
@@ -584,11 +629,22 @@ void frmMain::mnuViewBackgroundColor_Click() {
   if (view_ && view_->MakeCurrent())
     SetClearColour(state_.clearColour[0], state_.clearColour[1], state_.clearColour[2]);
   scene_.Invalidate();
+  InvalidateInterlaceMask(state_.mask);
   Form_Paint();
 }
 
+void frmMain::mnuViewSwapEyes_Click() {
+  SwapEyes();
+  Form_Paint();
+}
+
+void frmMain::SwapEyes() {
+  state_.swapEyes = !state_.swapEyes;
+  mnuViewSwapEyes_->setChecked(state_.swapEyes);
+}
+
 void frmMain::mnuViewFitMap_Click() {
-  FitMapInView(state_.view, state_.map.header, state_.aspect, state_.stereoMode);
+  FitMapInView(state_.view, state_.map.header, state_.aspect, state_.stereoModeInUse);
   Form_Paint();
 }
 
@@ -607,8 +663,8 @@ void frmMain::mnuHelpAbout_Click() {
     std::string driver;
     if (view_ && view_->MakeCurrent())
       driver = GetGLString(GL_VENDOR) + " " + GetGLString(GL_VERSION);
-    about_ = new frmAbout(this, driver, StereoModeName(state_.stereoMode), VisibleTriangleCount(),
-                          state_.map.stats);
+    about_ = new frmAbout(this, driver, StereoModeName(state_.stereoModeInUse),
+                          VisibleTriangleCount(), state_.map.stats);
     about_->setAttribute(Qt::WA_DeleteOnClose);  // reopening computes the values afresh
     const QSize size = FrameSizeOf(about_, this);
     PlaceOnScreen(about_, frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2),

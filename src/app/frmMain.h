@@ -69,6 +69,8 @@ class frmMain : public QMainWindow,
   void mnuEditClearPeaks_Click();
   void mnuViewShow_Control_Panel_Click();
   void mnuViewBackgroundColor_Click();
+  // Swaps the eyes of the stereo picture; the choice stays until the program ends. Key "e" too.
+  void mnuViewSwapEyes_Click();
   // Centres the map box and zooms so that all of it shows (also the key "f").
   void mnuViewFitMap_Click();
   void mnuHelpHelp_Click();
@@ -119,10 +121,14 @@ class frmMain : public QMainWindow,
   void closeEvent(QCloseEvent* event) override;
   // Keys typed while the window itself, not the view, has the focus drive the view all the same.
   void keyPressEvent(QKeyEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void BuildMenus();
   bool CreateGlView();
+  // The mask the view needs now: its size, and the rows that lie on odd screen rows.
+  void UpdateMaskRows();
+  void SwapEyes();
   void ShowControlPanel();
   // Creates the panel from the current settings without showing it.
   void EnsureControlPanel();
@@ -154,6 +160,8 @@ class frmMain : public QMainWindow,
   QWidget* viewContainer_ = nullptr;
   Scene scene_;
   GlWarningLog glWarnings_;
+  std::string stereoFallbackMessage_;  // why the view draws in mono, if it must
+  QAction* mnuViewSwapEyes_ = nullptr;
   bool unloaded_ = false;
   bool extracting_ = false;
   bool closeRequested_ = false;

@@ -1,4 +1,4 @@
-// Interlace mask: one-pixel lines through the centres of the even pixel rows.
+// Interlace mask: one-pixel lines through the centres of every second pixel row.
 #include "IntrlaceStencil.h"
 
 #include <GL/gl.h>
@@ -6,7 +6,7 @@
 
 namespace rvx {
 
-void DrawInterlaceMask(std::int32_t w, std::int32_t h) {
+void DrawInterlaceMask(std::int32_t w, std::int32_t h, int firstRow) {
   glViewport(0, 0, w, h);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -31,7 +31,7 @@ void DrawInterlaceMask(std::int32_t w, std::int32_t h) {
   glLineWidth(1.0f);
   const GLfloat right = static_cast<GLfloat>(w);
   glBegin(GL_LINES);
-  for (std::int32_t y = 0; y < h; y += 2) {
+  for (std::int32_t y = firstRow & 1; y < h; y += 2) {
     const GLfloat rowCentre = static_cast<GLfloat>(y) + 0.5f;
     glVertex2f(0.0f, rowCentre);
     glVertex2f(right, rowCentre);
@@ -40,6 +40,39 @@ void DrawInterlaceMask(std::int32_t w, std::int32_t h) {
 
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   glFlush();
+}
+
+int OddScreenRowsFirstRow(std::int32_t screenTop, std::int32_t h) {
+  // Bottom row 0 lies on screen row screenTop + h - 1; row y on screenTop + h - 1 - y.
+  const std::int64_t bottomScreenRow = std::int64_t{screenTop} + h - 1;
+  return (bottomScreenRow & 1) ? 0 : 1;
+}
+
+void WantInterlaceMask(InterlaceMask& mask, std::int32_t w, std::int32_t h, int firstRow) {
+  if (w <= 0 || h <= 0) {
+    w = 1;
+    h = 1;
+  }
+  mask.width = w;
+  mask.height = h;
+  mask.firstRow = firstRow & 1;
+}
+
+void InvalidateInterlaceMask(InterlaceMask& mask) {
+  mask.drawnFirstRow = -1;
+  mask.settled = false;
+}
+
+bool EnsureInterlaceMask(InterlaceMask& mask) {
+  if (mask.drawnFirstRow == mask.firstRow && mask.drawnWidth == mask.width &&
+      mask.drawnHeight == mask.height)
+    return false;
+  if (mask.drawnWidth != mask.width || mask.drawnHeight != mask.height) mask.settled = false;
+  DrawInterlaceMask(mask.width, mask.height, mask.firstRow);
+  mask.drawnWidth = mask.width;
+  mask.drawnHeight = mask.height;
+  mask.drawnFirstRow = mask.firstRow;
+  return true;
 }
 
 }  // namespace rvx

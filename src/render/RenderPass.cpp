@@ -39,7 +39,9 @@ void DrawEye(Eye eye, const AspectFactors& aspect, const ViewState& view, Scene&
 
 void RenderFrame(StereoMode stereoMode, const AspectFactors& aspect, const ViewState& view,
                  Scene& scene, const SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
-                 const std::function<void()>& swapBuffers) {
+                 const std::function<void()>& swapBuffers, InterlaceMask* mask, bool swapEyes) {
+  const Eye left = swapEyes ? Eye::Right : Eye::Left;
+  const Eye right = swapEyes ? Eye::Left : Eye::Right;
   ReportPendingError(sink, warnings);
   glEnable(GL_DEPTH_TEST);
   switch (stereoMode) {
@@ -51,27 +53,42 @@ void RenderFrame(StereoMode stereoMode, const AspectFactors& aspect, const ViewS
     case StereoMode::StereoHW:
       glDrawBuffer(GL_BACK_LEFT);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      DrawEye(Eye::Left, aspect, view, scene, inputs);
+      DrawEye(left, aspect, view, scene, inputs);
       glDrawBuffer(GL_BACK_RIGHT);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      DrawEye(Eye::Right, aspect, view, scene, inputs);
+      DrawEye(right, aspect, view, scene, inputs);
       glFlush();
       break;
-    case StereoMode::StereoInterlaced:
-      glEnable(GL_STENCIL_TEST);
-      // The stencil buffer keeps the mask, so it is not cleared.
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      glStencilFunc(GL_NOTEQUAL, 1, 1);
-      DrawEye(Eye::Left, aspect, view, scene, inputs);
-      glStencilFunc(GL_EQUAL, 1, 1);
-      DrawEye(Eye::Right, aspect, view, scene, inputs);
-      glFlush();
+    case StereoMode::StereoInterlaced: {
+      if (mask != nullptr) EnsureInterlaceMask(*mask);
+      auto drawBothEyes = [&] {
+        glEnable(GL_DEPTH_TEST);  // the mask turns it off
+        glEnable(GL_STENCIL_TEST);
+        // The stencil buffer keeps the mask, so it is not cleared.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glStencilFunc(GL_NOTEQUAL, 1, 1);
+        DrawEye(left, aspect, view, scene, inputs);
+        glStencilFunc(GL_EQUAL, 1, 1);
+        DrawEye(right, aspect, view, scene, inputs);
+        glFlush();
+      };
+      drawBothEyes();
+      if (mask != nullptr && !mask->settled && swapBuffers) {
+        // The buffers a mask of a new size (or after an expose) went into may be replaced at the
+        // swap: Mesa's software path reads the window's size only there. So the mask and the
+        // frame are drawn once more after it.
+        swapBuffers();
+        mask->settled = true;
+        DrawInterlaceMask(mask->width, mask->height, mask->firstRow);
+        drawBothEyes();
+      }
       break;
+    }
   }
   if (swapBuffers) swapBuffers();
 }
 
-AspectFactors ResizeView(int width, int height, StereoMode stereoMode) {
+AspectFactors ResizeView(int width, int height, StereoMode stereoMode, InterlaceMask* mask) {
   int w = width;
   int h = height;
   if (w <= 0 || h <= 0) {
@@ -79,7 +96,15 @@ AspectFactors ResizeView(int width, int height, StereoMode stereoMode) {
     h = 1;
   }
   AspectFactors aspect;
-  if (stereoMode == StereoMode::StereoInterlaced) DrawInterlaceMask(w, h);
+  if (stereoMode == StereoMode::StereoInterlaced) {
+    if (mask != nullptr) {
+      WantInterlaceMask(*mask, w, h, mask->firstRow);
+      InvalidateInterlaceMask(*mask);
+      EnsureInterlaceMask(*mask);
+    } else {
+      DrawInterlaceMask(w, h);
+    }
+  }
   glViewport(0, 0, w, h);
   const double ratio = static_cast<double>(h) / static_cast<double>(w);
   if (ratio > 1.0) {

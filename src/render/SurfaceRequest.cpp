@@ -14,3 +14,18 @@ SurfaceRequest SurfaceRequestFor(StereoMode stereoMode) {
 }
 
 }  // namespace rvx
+
+namespace rvx {
+
+StereoModeInUse ModeForGrantedBuffers(StereoMode requested, bool stereo, int stencilBits) {
+  if (requested == StereoMode::StereoHW && !stereo)
+    return {StereoMode::NoStereo,
+            "Quad-buffered stereo is not available on this display; showing mono."};
+  if (requested == StereoMode::StereoInterlaced && stencilBits < 1)
+    return {StereoMode::NoStereo,
+            "Interlaced stereo needs a stencil buffer, which this display does not give; "
+            "showing mono."};
+  return {requested, ""};
+}
+
+}  // namespace rvx

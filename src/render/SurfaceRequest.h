@@ -2,6 +2,8 @@
 // format type and checks what it got.
 #pragma once
 
+#include <string>
+
 #include "StereoMode.h"
 
 namespace rvx {
@@ -21,5 +23,20 @@ struct SurfaceRequest {
 // The request for a stereo mode: stereo buffers for StereoHW, a 1-bit stencil for
 // StereoInterlaced, the mono request for NoStereo.
 SurfaceRequest SurfaceRequestFor(StereoMode stereoMode);
+
+}  // namespace rvx
+
+namespace rvx {
+
+// The stereo mode a window can draw with the buffers the platform gave, and what to tell the
+// user when that is not the mode asked for (empty when it is).
+struct StereoModeInUse {
+  StereoMode mode = StereoMode::NoStereo;
+  std::string message;
+};
+
+// StereoHW without stereo buffers and StereoInterlaced without a stencil bit fall back to
+// NoStereo; every other request keeps its mode.
+StereoModeInUse ModeForGrantedBuffers(StereoMode requested, bool stereo, int stencilBits);
 
 }  // namespace rvx

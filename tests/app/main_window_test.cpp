@@ -208,16 +208,18 @@ TEST(MainWindow, ClosingWithPeaksAndCancellingTheSaveKeepsTheProgramOpen) {
             "Save|newatoms.dat|Peak data file (*.dat)|*.dat|All files (*.*)|*.*");
 }
 
-TEST(MainWindow, ForcedStereoModesAndTheMissingStereoWarningShownOnce) {
+TEST(MainWindow, ForcedStereoModesAndTheMonoFallbackWithoutStereoBuffers) {
   {
     Harness h("StereoInterlaced");
     ASSERT_TRUE(h.window->StartUp("-StereoHW " + kSucrose));
     EXPECT_EQ(h.window->state().stereoMode, StereoMode::StereoInterlaced);
+    EXPECT_EQ(h.window->state().stereoModeInUse, StereoMode::StereoInterlaced);
     EXPECT_GE(h.window->view()->context()->format().stencilBufferSize(), 1);
+    EXPECT_TRUE(h.messages.messages.empty());
   }
   {
-    // Xvfb has no stereo visuals: the window stays double-buffered with depth, and the
-    // missing right buffer is reported once, not on every frame.
+    // Xvfb has no stereo visuals: the window stays double-buffered with depth and draws the
+    // mono picture. One message says so; no OpenGL error follows, however many frames.
     Harness h("StereoHW");
     ASSERT_TRUE(h.window->StartUp(kSucrose));
     EXPECT_EQ(h.window->state().stereoMode, StereoMode::StereoHW);
@@ -227,10 +229,71 @@ TEST(MainWindow, ForcedStereoModesAndTheMissingStereoWarningShownOnce) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
     for (int frame = 0; frame < 5; ++frame) h.window->Form_Paint();
     if (!format.stereo()) {
-      ASSERT_EQ(h.messages.messages.size(), 1u);
-      EXPECT_EQ(h.messages.messages[0], "Warning: OpenGL error nuber: 1282");
+      EXPECT_EQ(h.window->state().stereoModeInUse, StereoMode::NoStereo);
+      EXPECT_EQ(h.messages.messages,
+                std::vector<std::string>{
+                    "Quad-buffered stereo is not available on this display; showing mono."});
+      h.window->mnuHelpAbout_Click();
+      auto* about = h.window->findChild<QWidget*>("frmAbout");
+      ASSERT_NE(about, nullptr);
+      bool modeShown = false;
+      for (const QLabel* label : about->findChildren<QLabel*>()) {
+        EXPECT_NE(label->text().toStdString(), "StereoHW");
+        if (label->text().contains("NoStereo")) modeShown = true;
+      }
+      EXPECT_TRUE(modeShown) << "About names the mode in use";
+    } else {
+      EXPECT_EQ(h.window->state().stereoModeInUse, StereoMode::StereoHW);
+      EXPECT_TRUE(h.messages.messages.empty());
     }
+    ASSERT_TRUE(h.window->view()->MakeCurrent());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
+}
+
+TEST(MainWindow, SwapEyesByKeyAndMenuStaysForTheRunAndDrawsTheOtherEyeOnEachRow) {
+  Harness h("StereoInterlaced");
+  ASSERT_TRUE(h.window->StartUp(kSucrose));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
+  QAction* item = nullptr;
+  for (QAction* menu : h.window->menuBar()->actions())
+    for (QAction* action : menu->menu()->actions())
+      if (action->text() == "Swap &Eyes\tE") item = action;
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(h.window->state().swapEyes);
+  GlView* view = h.window->view();
+  // The picture as "Save image" writes it.
+  const std::string file =
+      (std::filesystem::temp_directory_path() / "rvx_swap_eyes_test.tga").string();
+  auto picture = [&] {
+    h.dialogs.fileAnswers = {file};
+    h.window->mnuFile_Save_image_Click();
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = picture();
+  ASSERT_GT(before.size(), 18u);
+  QTest::keyClick(view, Qt::Key_E);
+  EXPECT_TRUE(h.window->state().swapEyes);
+  EXPECT_TRUE(item->isChecked());
+  const std::string swapped = picture();
+  EXPECT_NE(swapped, before);
+  item->trigger();
+  EXPECT_FALSE(h.window->state().swapEyes);
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_EQ(picture(), before);
+
+  // Kept when another map is opened.
+  item->trigger();
+  h.dialogs.fileAnswers = {kSucrose};
+  h.window->mnuFile_Open_ZEZ_map_Click();
+  EXPECT_TRUE(h.window->state().swapEyes);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(picture(), swapped);
+  EXPECT_TRUE(h.messages.messages.empty());
+  std::filesystem::remove(file);
 }
 
 }  // namespace

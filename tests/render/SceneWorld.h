@@ -33,6 +33,7 @@ struct SceneWorld {
   PeakList peaks;
   Vec3 marker;
   StereoMode stereoMode = StereoMode::NoStereo;
+  bool swapEyes = false;
   ViewState view;
   Scene scene;
   RecordingSink sink;
@@ -61,7 +62,7 @@ struct SceneWorld {
     SetClearColour(0, 0, 0);
     const AspectFactors aspect = ResizeView(size, size, frameMode);
     const SceneInputs in = Inputs();
-    RenderFrame(frameMode, aspect, view, scene, in, sink, warnings, {});
+    RenderFrame(frameMode, aspect, view, scene, in, sink, warnings, {}, nullptr, swapEyes);
     return ReadFramePixels(size, size);
   }
 

@@ -41,6 +41,34 @@ TEST(SurfaceRequestTest, UnknownAndWronglyCasedModeNamesAreNoModes) {
     EXPECT_FALSE(StereoModeFromName(name).has_value()) << "'" << name << "'";
 }
 
+TEST(SurfaceRequestTest, ModesTheGrantedBuffersCannotCarryFallBackToMonoWithOneReason) {
+  struct Case {
+    const char* requested;
+    bool stereo;
+    int stencil;
+    const char* inUse;
+    const char* message;
+  };
+  const char* const hw = "Quad-buffered stereo is not available on this display; showing mono.";
+  const char* const interlaced =
+      "Interlaced stereo needs a stencil buffer, which this display does not give; showing mono.";
+  const Case cases[] = {
+      {"StereoHW", true, 0, "StereoHW", ""},
+      {"StereoHW", false, 8, "NoStereo", hw},
+      {"StereoInterlaced", false, 1, "StereoInterlaced", ""},
+      {"StereoInterlaced", true, 8, "StereoInterlaced", ""},
+      {"StereoInterlaced", true, 0, "NoStereo", interlaced},
+      {"NoStereo", false, 0, "NoStereo", ""},
+  };
+  for (const Case& c : cases) {
+    const StereoModeInUse got =
+        ModeForGrantedBuffers(*StereoModeFromName(c.requested), c.stereo, c.stencil);
+    EXPECT_STREQ(StereoModeName(got.mode), c.inUse)
+        << c.requested << " " << c.stereo << " " << c.stencil;
+    EXPECT_EQ(got.message, c.message) << c.requested << " " << c.stereo << " " << c.stencil;
+  }
+}
+
 TEST(FatalErrorTest, ShowsTheBoxThenUnloadsThenEndsTheProcess) {
   RecordingSink sink;
   FatalError(sink, "Could not retrieve pixel format!", [&sink] { sink.calls.push_back("unload"); });

@@ -20,13 +20,14 @@ std::vector<std::uint8_t> ReadStencil(int w, int h) {
   return s;
 }
 
-// Counts pixels whose stencil is not 1 on even rows and 0 on odd rows; names the first one.
-int WrongMaskPixels(int w, int h, std::string& first) {
+// Counts pixels whose stencil is not 1 on the rows of firstRow's parity and 0 on the others;
+// names the first one.
+int WrongMaskPixels(int w, int h, std::string& first, int firstRow = 0) {
   const std::vector<std::uint8_t> s = ReadStencil(w, h);
   int wrong = 0;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const int expected = (y % 2 == 0) ? 1 : 0;
+      const int expected = (y % 2 == firstRow) ? 1 : 0;
       const int got = s[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                         static_cast<std::size_t>(x)] &
                       1;
@@ -49,15 +50,38 @@ TEST_F(InterlaceMaskTest, EverySecondRowFromTheBottomCarriesStencilOne) {
     const int w = size[0];
     const int h = size[1];
     UseSize(w, h);
-    // A stale mask of the previous layout must not survive.
-    glClearStencil(1);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    DrawInterlaceMask(w, h);
-    std::string first;
-    EXPECT_EQ(WrongMaskPixels(w, h, first), 0) << w << "x" << h << ", first wrong " << first;
-    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
-    EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), GL_TRUE);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << w << "x" << h;
+    for (int firstRow : {0, 1}) {
+      // A stale mask of the previous layout must not survive.
+      glClearStencil(1 - firstRow);
+      glClear(GL_STENCIL_BUFFER_BIT);
+      if (firstRow == 0) {
+        DrawInterlaceMask(w, h);
+      } else {
+        DrawInterlaceMask(w, h, firstRow);
+      }
+      std::string first;
+      EXPECT_EQ(WrongMaskPixels(w, h, first, firstRow), 0)
+          << w << "x" << h << " from row " << firstRow << ", first wrong " << first;
+      EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
+      EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), GL_TRUE);
+      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << w << "x" << h;
+    }
+  }
+}
+
+TEST(InterlaceRowsTest, TheSameScreenRowsCarryStencilOneWhereverTheWindowIs) {
+  // Window row y (from the bottom) lies on screen row top + h - 1 - y; stencil 1 goes to the
+  // rows on odd screen rows.
+  for (int top : {0, 1, 2, 19, 20, 1023, -1, -4}) {
+    for (int h : {1, 2, 7, 480, 481}) {
+      const int firstRow = OddScreenRowsFirstRow(top, h);
+      ASSERT_TRUE(firstRow == 0 || firstRow == 1);
+      for (int y = 0; y < h && y < 4; ++y) {
+        const int screenRow = top + h - 1 - y;
+        const bool one = (y % 2) == firstRow;
+        EXPECT_EQ(one, (screenRow % 2) != 0) << "top " << top << " h " << h << " row " << y;
+      }
+    }
   }
 }
 

@@ -37,26 +37,101 @@ using RenderPassTest = GlTest;
 TEST_F(RenderPassTest, InterlacedFramesGiveEvenRowsToTheRightEyeAndOddRowsToTheLeft) {
   struct Case {
     float z;
-    double minShift;  // left-eye centre minus right-eye centre, pixels
+    bool swapEyes;
+    double minShift;  // centre of the odd rows minus centre of the even rows, pixels
     double maxShift;
   };
   // At z = 10 each eye's line is about 8 pixels off the middle; at z = 0 both coincide.
-  for (const Case c : {Case{10.0f, 10.0, 25.0}, Case{0.0f, -0.5, 0.5}}) {
+  // Swapped eyes put the left eye's picture on the even rows.
+  for (const Case c : {Case{10.0f, false, 10.0, 25.0}, Case{0.0f, false, -0.5, 0.5},
+                       Case{10.0f, true, -25.0, -10.0}}) {
     SceneWorld world;
     world.stereoMode = StereoMode::StereoInterlaced;
+    world.swapEyes = c.swapEyes;
     VerticalLineAt(world, c.z);
     const std::vector<std::uint8_t> frame = world.Frame(StereoMode::StereoInterlaced);
     const int middle = kS / 2;
     for (int row = middle - 10; row < middle + 10; row += 2) {
-      const double right = LitCentre(frame, row);  // stencil 1
-      const double left = LitCentre(frame, row + 1);
-      ASSERT_GE(right, 0) << "row " << row << " empty, z " << c.z;
-      ASSERT_GE(left, 0) << "row " << row + 1 << " empty, z " << c.z;
-      EXPECT_GE(left - right, c.minShift) << "rows " << row << "/" << row + 1 << ", z " << c.z;
-      EXPECT_LE(left - right, c.maxShift) << "rows " << row << "/" << row + 1 << ", z " << c.z;
+      const double even = LitCentre(frame, row);  // stencil 1
+      const double odd = LitCentre(frame, row + 1);
+      ASSERT_GE(even, 0) << "row " << row << " empty, z " << c.z;
+      ASSERT_GE(odd, 0) << "row " << row + 1 << " empty, z " << c.z;
+      EXPECT_GE(odd - even, c.minShift) << "rows " << row << "/" << row + 1 << ", z " << c.z;
+      EXPECT_LE(odd - even, c.maxShift) << "rows " << row << "/" << row + 1 << ", z " << c.z;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
+}
+
+// Stencil 1 exactly on the rows of firstRow's parity.
+bool StencilIsMask(int firstRow) {
+  std::vector<std::uint8_t> s(static_cast<std::size_t>(kS) * kS);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kS, kS, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, s.data());
+  for (int y = 0; y < kS; ++y)
+    for (int x = 0; x < kS; ++x)
+      if ((s[static_cast<std::size_t>(y * kS + x)] & 1) != ((y % 2 == firstRow) ? 1 : 0))
+        return false;
+  return true;
+}
+
+void ClearStencil() {
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+TEST_F(RenderPassTest, TheMaskIsDrawnAgainWheneverTheStencilMayHaveBeenLost) {
+  SceneWorld world;
+  world.stereoMode = StereoMode::StereoInterlaced;
+  VerticalLineAt(world, 10.0f);
+  SetupDepth();
+  SetupLights();
+  InterlaceMask mask;
+  WantInterlaceMask(mask, kS, kS, 1);
+  const AspectFactors aspect = ResizeView(kS, kS, StereoMode::StereoInterlaced, &mask);
+  EXPECT_TRUE(StencilIsMask(1));
+
+  // A window system that hands out new buffers at the first swap after a resize, as Mesa's
+  // software path does: the mask and the frame are drawn again after that swap.
+  int swaps = 0;
+  bool replaceBuffersAtSwap = true;
+  auto swap = [&] {
+    ++swaps;
+    if (replaceBuffersAtSwap) ClearStencil();
+    replaceBuffersAtSwap = false;
+  };
+  auto frame = [&] {
+    swaps = 0;
+    const SceneInputs in = world.Inputs();
+    RenderFrame(StereoMode::StereoInterlaced, aspect, world.view, world.scene, in, world.sink,
+                world.warnings, swap, &mask);
+  };
+  frame();
+  EXPECT_EQ(swaps, 2);
+  EXPECT_TRUE(StencilIsMask(1));
+  const std::vector<std::uint8_t> picture = ReadFramePixels(kS, kS);
+  EXPECT_GE(LitCentre(picture, kS / 2) - LitCentre(picture, kS / 2 + 1), 10.0)
+      << "the right eye belongs on the odd rows";
+
+  // Settled: later frames leave the stencil alone and swap once.
+  ClearStencil();
+  frame();
+  EXPECT_EQ(swaps, 1);
+  EXPECT_FALSE(StencilIsMask(1));
+
+  // After an expose (or anything else that may lose the buffers) the mask comes back.
+  InvalidateInterlaceMask(mask);
+  frame();
+  EXPECT_EQ(swaps, 2);
+  EXPECT_TRUE(StencilIsMask(1));
+
+  // A move by one row wants the other rows: drawn at once, one frame, same buffers.
+  WantInterlaceMask(mask, kS, kS, 0);
+  frame();
+  EXPECT_EQ(swaps, 1);
+  EXPECT_TRUE(StencilIsMask(0));
+  EXPECT_TRUE(world.sink.calls.empty());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(RenderPassTest, FramesLeaveNoErrorAndSwapOnce) {
