@@ -12,8 +12,8 @@ namespace rvx {
 
 int RunViewer(int argc, char** argv, const char* forcedStereoMode) {
   QApplication application(argc, argv);
-  // Qt has taken its own options off argv; the rest is the request, as typed.
-  const std::string request = JoinArguments(argc, argv);
+  // Qt has taken its own options off argv; the rest is the request, as typed, read once here.
+  const StartupRequest request = ParseRequest(JoinArguments(argc, argv));
   const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
   std::optional<StereoMode> forced;
   try {

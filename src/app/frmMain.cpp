@@ -142,15 +142,16 @@ void frmMain::BuildMenus() {
 
 // ---- start-up and main loop ------------------------------------------------------------------
 
-int frmMain::Form_Load(const std::string& commandLine) {
-  if (!StartUp(commandLine)) return 1;
+int frmMain::Form_Load(const StartupRequest& request) {
+  if (!StartUp(request)) return 1;
   while (MainLoopTurn(true)) {
   }
   return 0;
 }
 
-bool frmMain::StartUp(const std::string& commandLine) {
-  const StartupRequest request = ParseRequest(commandLine);
+bool frmMain::StartUp(const std::string& commandLine) { return StartUp(ParseRequest(commandLine)); }
+
+bool frmMain::StartUp(const StartupRequest& request) {
   state_.stereoMode = ApplyForcedStereoMode(request.stereoMode, forcedStereoMode_);
   if (!LoadMap(request.mapPath, true)) return false;
   InitViewer();

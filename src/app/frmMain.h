@@ -13,6 +13,7 @@
 #include "QtDialogs.h"
 #include "RenderPass.h"
 #include "Scene.h"
+#include "StartupRequest.h"
 #include "ViewerState.h"
 #include "frmControlPanel.h"
 
@@ -37,11 +38,14 @@ class frmMain : public QMainWindow,
           CommonDialog* dialogs = nullptr, MessageSink* messages = nullptr);
   ~frmMain() override;
 
-  // Start-up: reads the request, loads and extracts the map, creates the OpenGL view, shows the
-  // window and runs the main loop until the window is unloaded. Returns the exit code.
-  int Form_Load(const std::string& commandLine);
+  // Start-up: takes the stereo mode of the request (unless the program forces one), loads and
+  // extracts the map, creates the OpenGL view, shows the window and runs the main loop until the
+  // window is unloaded. Returns the exit code.
+  int Form_Load(const StartupRequest& request);
 
   // Start-up without the main loop (for tests): returns false when start-up ended the process.
+  bool StartUp(const StartupRequest& request);
+  // The same for a command line as typed (see ParseRequest).
   bool StartUp(const std::string& commandLine);
   // One turn of the main loop; false once the exit flag is set.
   bool MainLoopTurn(bool waitForEvents);
