@@ -2,11 +2,14 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "BenchGlContext.h"
 #include "CellGeometry.h"
@@ -40,16 +43,86 @@ rvx::TriangleStore MakeTriangles(int count) {
   return store;
 }
 
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double ProcessCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct BuildTime {
+  double wall;  // median, ms
+  double cpu;   // median CPU time of this thread, ms
+};
+
+// Builds list 2 (GL_COMPILE, nothing drawn) with record() `runs` times; medians of wall and CPU.
+template <typename Record>
+BuildTime TimeListBuild(int runs, Record record) {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMilliseconds();
+    glNewList(2, GL_COMPILE);
+    record();
+    glEndList();
+    glFinish();
+    cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
+    wall.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    glDeleteLists(2, 1);
+  }
+  return {Median(wall), Median(cpu)};
+}
+
+// The grid recorded as it was before each block set its colour again: the blocks run on in one
+// piece of the list, so Mesa's list compiler keeps one vertex table for the whole layer.
+void SpiderGridUnbroken(const rvx::IsoLayers& layers, const rvx::TriangleStore& triangles) {
+  constexpr std::size_t kBlock = 6 * 4096;
+  const std::vector<rvx::Triangle>& layer = triangles.layers[0];
+  std::vector<rvx::Vec3> block(kBlock);
+  glLineWidth(1.0f);
+  glColor3f(layers[0].LayerColour[0], layers[0].LayerColour[1], layers[0].LayerColour[2]);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, sizeof(rvx::Vec3), block.data());
+  std::size_t filled = 0;
+  for (const rvx::Triangle& t : layer) {
+    const rvx::Vec3 m = rvx::TriangleCentre(t.a, t.b, t.c);
+    for (const rvx::Vec3& v : {t.a, m, m, t.b, m, t.c}) block[filled++] = v;
+    if (filled == block.size()) {
+      glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(filled));
+      filled = 0;
+    }
+  }
+  if (filled > 0) glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(filled));
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// Mean wall time per frame; cpuPerFrame (if given) receives the process's CPU time per frame,
+// the rasteriser's threads included.
 template <typename Draw>
-double MillisecondsPerFrame(int frames, Draw draw) {
+double MillisecondsPerFrame(int frames, Draw draw, double* cpuPerFrame = nullptr) {
   draw();  // warm up
   glFinish();
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuMilliseconds();
   for (int i = 0; i < frames; ++i) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw();
     glFinish();
   }
+  if (cpuPerFrame != nullptr) *cpuPerFrame = (ProcessCpuMilliseconds() - cpuStart) / frames;
   const std::chrono::duration<double, std::milli> elapsed =
       std::chrono::steady_clock::now() - start;
   return elapsed.count() / frames;
@@ -112,15 +185,23 @@ int main(int argc, char** argv) {
   });
   glDeleteLists(2, 1);
 
-  // Building the list alone, without drawing: what recording adds to the frame it draws.
-  const auto compileStart = std::chrono::steady_clock::now();
-  glNewList(2, GL_COMPILE);
-  rvx::SpiderGrid(layers, triangles, mode);
-  glEndList();
-  glFinish();
-  const std::chrono::duration<double, std::milli> compileOnly =
-      std::chrono::steady_clock::now() - compileStart;
-  glDeleteLists(2, 1);
+  // Building the list alone, without drawing: what recording adds to the frame it draws. The
+  // program's recording and the unbroken one alternate, so both see the same machine.
+  const int buildRuns = std::max(3, std::min(frames, 9));
+  std::vector<BuildTime> builds;
+  std::vector<BuildTime> unbrokenBuilds;
+  for (int i = 0; i < buildRuns; ++i) {
+    builds.push_back(TimeListBuild(1, [&] { rvx::SpiderGrid(layers, triangles, mode); }));
+    unbrokenBuilds.push_back(TimeListBuild(1, [&] { SpiderGridUnbroken(layers, triangles); }));
+  }
+  auto median = [](const std::vector<BuildTime>& times, double BuildTime::*field) {
+    std::vector<double> values;
+    for (const BuildTime& t : times) values.push_back(t.*field);
+    return Median(values);
+  };
+  const BuildTime compileOnly{median(builds, &BuildTime::wall), median(builds, &BuildTime::cpu)};
+  const BuildTime unbroken{median(unbrokenBuilds, &BuildTime::wall),
+                           median(unbrokenBuilds, &BuildTime::cpu)};
 
   const auto recordStart = std::chrono::steady_clock::now();
   setUpEye();
@@ -130,10 +211,14 @@ int main(int argc, char** argv) {
   const std::chrono::duration<double, std::milli> record =
       std::chrono::steady_clock::now() - recordStart;
 
-  const double replay = MillisecondsPerFrame(frames, [&] {
-    setUpEye();
-    scene.objekt(inputs);
-  });
+  double replayCpu = 0.0;
+  const double replay = MillisecondsPerFrame(
+      frames,
+      [&] {
+        setUpEye();
+        scene.objekt(inputs);
+      },
+      &replayCpu);
   // The same calls as the list holds, drawn without it.
   const double immediate = MillisecondsPerFrame(frames, [&] {
     setUpEye();
@@ -168,9 +253,14 @@ int main(int argc, char** argv) {
   std::printf("glVertex per point: record %8.2f ms, replay %8.2f ms/frame (record/frame %.2f)\n",
               oldRecord.count(), oldReplay, oldRecord.count() / oldReplay);
   std::printf("record and draw the first frame: %6.2f ms\n", record.count());
-  std::printf("build the list alone (compile): %7.2f ms\n", compileOnly.count());
-  std::printf("list replay:                  %8.2f ms/frame  (build/frame %.2f, goal <= 0.5)\n",
-              replay, compileOnly.count() / replay);
+  std::printf("build the list alone (compile): %7.2f ms, CPU %7.2f ms (median of %d)\n",
+              compileOnly.wall, compileOnly.cpu, buildRuns);
+  std::printf("  same, blocks not broken apart: %7.2f ms, CPU %7.2f ms (median of %d)\n",
+              unbroken.wall, unbroken.cpu, buildRuns);
+  std::printf("list replay:                  %8.2f ms/frame, CPU %7.2f ms/frame (all threads)\n",
+              replay, replayCpu);
+  std::printf("build/frame: %.2f (unbroken %.2f), goal <= 0.5\n", compileOnly.wall / replay,
+              unbroken.wall / replay);
   std::printf("immediate, same calls:        %8.2f ms/frame  (replay/immediate %.2fx)\n", immediate,
               replay / immediate);
   std::printf("immediate, strip per triangle:%8.2f ms/frame  (replay/this %.2fx)\n", perTriangle,
