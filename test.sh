@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: all of them in the Release build (the
 # GUI and OpenGL ones under xvfb-run with Mesa's software OpenGL), then the tests that need no
-# display again in a build with -fsanitize=address,undefined.
+# display again in a build with -fsanitize=address,undefined; then, with clang, the fuzz targets
+# of tests/fuzz for about 20 s each.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-rvx_install_deps povray povray-includes imagemagick xdotool x11-apps x11-utils
+rvx_install_deps povray povray-includes imagemagick xdotool x11-apps x11-utils clang \
+  libclang-rt-14-dev
 jobs="$(nproc)"
 
 echo "== Layering of the source folders =="
@@ -31,3 +33,11 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRVX_SANITIZE=ON -DR
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -L core
+
+if command -v clang++ >/dev/null; then
+  echo "== Fuzz targets (clang, libFuzzer with ASan and UBSan), 20 s each =="
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRVX_FUZZ=ON \
+    -DRVX_GUI=OFF -DRVX_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target fuzz_targets
+  tests/fuzz/run_fuzzers.sh build-fuzz 20
+fi

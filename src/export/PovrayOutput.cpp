@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CellGeometry.h"
+#include "MapFileBytes.h"
 #include "NumberText.h"
 #include "RvxError.h"
 #include "SafeFileWrite.h"
@@ -131,14 +132,6 @@ void WriteVisibleLayers(const IsoLayers& layers, const TriangleStore& triangles,
     WritePovLevelPigment(layer, out);
     AppendLine("}", out);
   }
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RvxError(path + ": cannot open: " + std::strerror(errno));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw RvxError(path + ": cannot read: " + std::strerror(errno));
-  return text;
 }
 
 }  // namespace
@@ -342,8 +335,8 @@ std::string PovSceneText(const PovSceneSource& source, std::string_view headText
 void WritePovScene(const std::string& path, const std::string& programFolder,
                    const PovSceneSource& source) {
   const std::string headPath = programFolder + "/" + kPovHeadFileName;
-  const std::string head = ReadWholeFile(headPath);
-  WriteFileAtomically(path, PovSceneText(source, head, headPath));
+  const FileBytes head = ReadWholeFile(headPath);
+  WriteFileAtomically(path, PovSceneText(source, head.view(), headPath));
 }
 
 }  // namespace rvx

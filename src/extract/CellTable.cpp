@@ -3,10 +3,9 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "CubeConventions.h"
+#include "MapFileBytes.h"
 #include "RvxError.h"
 
 namespace rvx {
@@ -123,12 +122,8 @@ void CheckCellTableRows(const CellTables& tables, const std::string& displayName
 
 void LoadCellTable(const std::string& programFolder, CellTables& tables) {
   const std::string path = (std::filesystem::path(programFolder) / kCellTableFileName).string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RvxError(path + ": cannot open the marching-cube case table");
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw RvxError(path + ": cannot read the marching-cube case table");
-  tables = ParseCellTable(content.str(), path);
+  const FileBytes content = ReadWholeFile(path);
+  tables = ParseCellTable(content.view(), path);
 }
 
 void EnsureCellTable(const std::string& programFolder, CellTables& tables) {

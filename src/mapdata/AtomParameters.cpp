@@ -2,14 +2,12 @@
 #include "AtomParameters.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
+#include "MapFileBytes.h"
 #include "NumberText.h"
 #include "RvxError.h"
 
@@ -166,12 +164,8 @@ AtomParameterTable ParseAtomParameters(std::string_view text, const std::string&
 
 AtomParameterTable ReadAtomParameters(const std::string& programFolder) {
   const std::string path = programFolder + "/" + kAtomParameterFileName;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RvxError(path + ": cannot open: " + std::strerror(errno));
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw RvxError(path + ": cannot read: " + std::strerror(errno));
-  return ParseAtomParameters(content.str(), path);
+  const FileBytes content = ReadWholeFile(path);
+  return ParseAtomParameters(content.view(), path);
 }
 
 void LookupAtomRows(AtomList& atoms, const AtomParameterTable& table) {

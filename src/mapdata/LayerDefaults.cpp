@@ -3,9 +3,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 
+#include "MapFileBytes.h"
 #include "NumberText.h"
 
 namespace rvx {
@@ -79,26 +78,18 @@ LayerPresetTable ParseLayerPresets(std::string_view text) {
 
 LayerPresetTable ReadLayerPresets(const std::string& programFolder) {
   const std::string path = programFolder + "/" + kLayerPresetFileName;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LayerPresetTable missing;
-    missing.notice = errno == ENOENT
-                         ? std::string("No presets: ") + kLayerPresetFileName + " is missing"
-                         : std::string("No presets: cannot read ") + kLayerPresetFileName + " (" +
-                               std::strerror(errno) + ")";
-    return missing;
-  }
   // Twelve lines are all that is read; a runaway file costs no more than this.
   constexpr std::size_t kMaxBytes = 1 << 16;
-  std::string content(kMaxBytes, '\0');
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  content.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) {
+  try {
+    const FileBytes content = ReadWholeFile(path, kMaxBytes);
+    return ParseLayerPresets(content.view());
+  } catch (const FileUnreadable& error) {
     LayerPresetTable unreadable;
-    unreadable.notice = std::string("No presets: cannot read ") + kLayerPresetFileName;
+    unreadable.notice = error.errorNumber == ENOENT
+                            ? std::string("No presets: ") + kLayerPresetFileName + " is missing"
+                            : std::string("No presets: ") + error.what();
     return unreadable;
   }
-  return ParseLayerPresets(content);
 }
 
 bool PresetComplete(const LayerPresetTable& table, int k) {

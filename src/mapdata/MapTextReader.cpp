@@ -2,6 +2,49 @@
 
 namespace rvx::maptext {
 
+float OutOfFloatRange(const char* digits, const char* next) {
+  double wide = 0.0;
+  if (std::from_chars(digits, next, wide).ec == std::errc{}) return static_cast<float>(wide);
+  const bool negative = *digits == '-';
+  const char* p = negative || *digits == '+' ? digits + 1 : digits;
+  // The power of ten of the first digit that is not 0: integer digits before it, less one.
+  std::int64_t integerDigits = 0;
+  std::int64_t leadingZeros = 0;
+  bool point = false;
+  bool nonZero = false;
+  for (; p != next && *p != 'e' && *p != 'E'; ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    if (!point) ++integerDigits;
+    if (nonZero) continue;
+    if (*p == '0') {
+      ++leadingZeros;
+    } else {
+      nonZero = true;
+    }
+  }
+  const float zero = negative ? -0.0f : 0.0f;
+  if (!nonZero) return zero;
+  // The written exponent, saturated far beyond any number of digits a file can hold.
+  constexpr std::int64_t kSaturated = std::int64_t{1} << 50;
+  std::int64_t exponent = 0;
+  if (p != next) {
+    ++p;
+    const bool negativeExponent = p != next && *p == '-';
+    if (p != next && (*p == '-' || *p == '+')) ++p;
+    for (; p != next && *p >= '0' && *p <= '9'; ++p) {
+      exponent = std::min(kSaturated, exponent * 10 + (*p - '0'));
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  const std::int64_t power = integerDigits - leadingZeros - 1 + exponent;
+  if (power < 0) return zero;
+  const float huge = std::numeric_limits<float>::infinity();
+  return negative ? -huge : huge;
+}
+
 // Text needs at least two bytes per value (a digit and a delimiter), the last one one byte:
 // checked before the grid is allocated so that a lying header cannot claim memory.
 void CheckTextBacksGrid(const TextReader& in, int nx, int ny, int nz) {
@@ -30,11 +73,7 @@ float LenientField(std::string_view field) {
   if (body == end || !((*body >= '0' && *body <= '9') || *body == '.')) return 0.0f;
   float value = 0.0f;
   auto [next, error] = std::from_chars(p, end, value);
-  if (error == std::errc::result_out_of_range) {
-    double wide = 0.0;
-    std::from_chars(p, next, wide);
-    value = static_cast<float>(wide);
-  }
+  if (error == std::errc::result_out_of_range) value = OutOfFloatRange(p, next);
   return error == std::errc::invalid_argument ? 0.0f : value;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "MapFileBytes.h"
 #include "RvxError.h"
 
 namespace rvx::maptext {
@@ -19,20 +20,46 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 inline bool EndsField(char c) { return IsBlank(c) || c == ',' || IsLineEnd(c); }
 
+// The value of a number that from_chars found beyond float range, the text digits..next (a
+// decimal number with an optional sign and exponent). Within double range it is the double
+// rounded to float (0, a denormal or infinity); beyond double range its real size decides,
+// not how it is written: below 1 it underflows to a signed 0, from 1 up it overflows to a
+// signed infinity.
+float OutOfFloatRange(const char* digits, const char* next);
+
 // A cursor over the text of a .fou or .grd file. A field ends at a blank, a comma or a line
 // end, and the delimiter is consumed; blanks around a comma or before a line end count as part
 // of that one delimiter, so the last number of a line leaves the cursor at the next line.
+//
+// Over a file, the text is read in as the cursor moves on, whole lines at a time, and
+// ReleaseRead gives back the memory of what the cursor has passed.
 class TextReader {
  public:
   TextReader(std::string_view text, const std::string& name)
-      : p_(text.data()), end_(text.data() + text.size()), name_(name) {}
+      : base_(text.data()),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        fileEnd_(end_),
+        name_(name) {}
+  TextReader(FileBytes& file, const std::string& name)
+      : base_(file.view().data()),
+        p_(base_),
+        end_(base_ + file.present()),
+        fileEnd_(base_ + file.view().size()),
+        name_(name),
+        file_(&file) {}
 
   std::string Where() const { return name_ + ": line " + std::to_string(line_) + ": "; }
   [[noreturn]] void Fail(const std::string& what) const { throw RvxError(Where() + what); }
-  std::size_t Remaining() const { return static_cast<std::size_t>(end_ - p_); }
+  // Bytes after the cursor, read in or not.
+  std::size_t Remaining() const { return static_cast<std::size_t>(fileEnd_ - p_); }
+  // Nothing before the cursor is looked at again.
+  void ReleaseRead() {
+    if (file_) file_->ReleaseBefore(static_cast<std::size_t>(p_ - base_));
+  }
 
   float Real() {
-    SkipBlanks();
+    SkipBlanks();  // reads more in when it reaches the end of what is present
     if (p_ == end_) Fail("file ends where a number was expected");
     const char* start = p_;
     const char* digits = *p_ == '+' ? p_ + 1 : p_;  // from_chars takes no plus sign
@@ -76,7 +103,7 @@ class TextReader {
 
   // The rest of the current line, without its line end; the cursor moves to the next line.
   std::string_view Line() {
-    if (p_ == end_) Fail("file ends where a line was expected");
+    if (AtEnd()) Fail("file ends where a line was expected");
     const char* start = p_;
     while (p_ != end_ && !IsLineEnd(*p_)) ++p_;
     std::string_view line(start, static_cast<std::size_t>(p_ - start));
@@ -85,8 +112,25 @@ class TextReader {
   }
 
  private:
+  // True at the end of the text; over a file, reads more in first. What is read in always ends
+  // after a line end, so no field or line is ever cut by the end of what is present.
+  bool AtEnd() { return p_ == end_ && !ReadMore(); }
+  // Over a file, reads the next lines in; false when there are none.
+  [[gnu::noinline]] bool ReadMore() {
+    if (file_ == nullptr || end_ == fileEnd_) return false;
+    end_ = base_ + file_->LoadLines(static_cast<std::size_t>(end_ - base_) + 1);
+    fileEnd_ = base_ + file_->view().size();
+    return p_ != end_;
+  }
   void SkipBlanks() {
     while (p_ != end_ && IsBlank(*p_)) ++p_;
+    if (p_ == end_) [[unlikely]]
+      SkipBlanksReadingMore();
+  }
+  [[gnu::noinline]] void SkipBlanksReadingMore() {
+    while (p_ == end_ && ReadMore()) {
+      while (p_ != end_ && IsBlank(*p_)) ++p_;
+    }
   }
   void ConsumeLineEnd() {
     if (*p_ == '\r' && p_ + 1 != end_ && p_[1] == '\n') ++p_;
@@ -120,22 +164,12 @@ class TextReader {
     Fail("expected a number, found \"" + token + "\"");
   }
 
-  // from_chars leaves the value alone when the number is beyond float: go through double, and
-  // beyond double decide by the exponent's sign (overflow to infinity, underflow to zero).
-  static float OutOfFloatRange(const char* digits, const char* next) {
-    double wide = 0.0;
-    if (std::from_chars(digits, next, wide).ec == std::errc{}) return static_cast<float>(wide);
-    const bool negative = *digits == '-';
-    const char* e = std::find_if(digits, next, [](char c) { return c == 'e' || c == 'E'; });
-    const bool tiny = e != next && e + 1 != next && e[1] == '-';
-    if (tiny) return negative ? -0.0f : 0.0f;
-    const float huge = std::numeric_limits<float>::infinity();
-    return negative ? -huge : huge;
-  }
-
+  const char* base_;
   const char* p_;
-  const char* end_;
+  const char* end_;      // end of what is present
+  const char* fileEnd_;  // end of the whole text
   const std::string& name_;
+  FileBytes* file_ = nullptr;
   std::size_t line_ = 1;
 };
 

@@ -39,6 +39,11 @@ using maptext::TextReader;
 // Sections are placed into the z-fastest grid a block at a time: the block's values for one
 // (x, y) column are contiguous in the grid, so every write fills cache lines in order.
 constexpr int kSectionBlock = 32;
+// Parsed text sections wait in a buffer before they are placed: 32 sections of a wide map would
+// cost as much as the grid itself, so the buffer holds at most an eighth of the grid (or 8 MB,
+// or one section); more sections per block place faster.
+constexpr std::size_t kTextStagingBytes = std::size_t{8} << 20;
+constexpr std::size_t kTextStagingShareOfGrid = 8;
 constexpr int kNumbersPerAtom = 13;
 constexpr std::int32_t kMt1WordsPerAtom = 14;
 constexpr std::size_t kMt1AtomBytes = 2 + 4 + kNumbersPerAtom * 4;
@@ -204,6 +209,15 @@ void PlaceSections(GridValues& grid, int firstK, const SectionBlock& block, std:
       for (int s = 0; s < block.count; ++s) column[s] = block.get(s, index);
     }
   }
+}
+
+// How many text sections are parsed before they are placed into the grid.
+int TextSectionsPerBlock(std::size_t sectionValues, int nz) {
+  const std::size_t gridBytes = sectionValues * static_cast<std::size_t>(nz) * sizeof(float);
+  const std::size_t budget = std::max(kTextStagingBytes, gridBytes / kTextStagingShareOfGrid);
+  const std::size_t fit = budget / (sectionValues * sizeof(float));
+  return static_cast<int>(
+      std::clamp<std::size_t>(fit, 1, static_cast<std::size_t>(std::min(nz, kSectionBlock))));
 }
 
 // Sections of parsed text values, one after the other in `buffer`.
@@ -498,8 +512,10 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
   return map;
 }
 
-ZezMap ReadMapFou(std::string_view bytes, const std::string& displayName) {
-  TextReader in(bytes, displayName);
+namespace {
+
+// The .fou reader over a text in memory or a file read in as it goes.
+ZezMap ReadFouText(TextReader& in) {
   auto fail = [&](const std::string& what) { in.Fail(what); };
   auto where = [&] { return in.Where(); };
   ZezMap map;
@@ -535,11 +551,12 @@ ZezMap ReadMapFou(std::string_view bytes, const std::string& displayName) {
 
   map.grid.allocateForFill(gx, gy, gz);
   const std::size_t sectionValues = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-  std::vector<float> block(sectionValues * static_cast<std::size_t>(std::min(gz, kSectionBlock)));
+  const int perBlock = TextSectionsPerBlock(sectionValues, gz);
+  std::vector<float> block(sectionValues * static_cast<std::size_t>(perBlock));
   DensityRange range;
   MomentSums moments;
-  for (int k0 = 1; k0 <= gz; k0 += kSectionBlock) {
-    const int count = std::min(kSectionBlock, gz - k0 + 1);
+  for (int k0 = 1; k0 <= gz; k0 += perBlock) {
+    const int count = std::min(perBlock, gz - k0 + 1);
     float* out = block.data();
     for (int s = 0; s < count; ++s) {
       in.SkipLine();
@@ -553,6 +570,7 @@ ZezMap ReadMapFou(std::string_view bytes, const std::string& displayName) {
     moments.Add(block.data(), static_cast<std::size_t>(out - block.data()));
     PlaceSections(map.grid, k0, BufferedBlock(block, sectionValues, count),
                   static_cast<std::size_t>(ny), 1);
+    in.ReleaseRead();
   }
   StoreRange(map, range);
   map.stats = moments.Finish();
@@ -577,8 +595,8 @@ ZezMap ReadMapFou(std::string_view bytes, const std::string& displayName) {
   return map;
 }
 
-ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName) {
-  TextReader in(bytes, displayName);
+// The .grd reader over a text in memory or a file read in as it goes.
+ZezMap ReadGrdText(TextReader& in) {
   auto fail = [&](const std::string& what) { in.Fail(what); };
   auto where = [&] { return in.Where(); };
   ZezMap map;
@@ -628,11 +646,12 @@ ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName) {
   CheckTextBacksGrid(in, nx, ny, nz);
   map.grid.allocateForFill(nx, ny, nz);
   const std::size_t sectionValues = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-  std::vector<float> block(sectionValues * static_cast<std::size_t>(std::min(nz, kSectionBlock)));
+  const int perBlock = TextSectionsPerBlock(sectionValues, nz);
+  std::vector<float> block(sectionValues * static_cast<std::size_t>(perBlock));
   DensityRange range;
   MomentSums moments;
-  for (int k0 = 1; k0 <= nz; k0 += kSectionBlock) {
-    const int count = std::min(kSectionBlock, nz - k0 + 1);
+  for (int k0 = 1; k0 <= nz; k0 += perBlock) {
+    const int count = std::min(perBlock, nz - k0 + 1);
     const std::size_t values = sectionValues * static_cast<std::size_t>(count);
     for (std::size_t index = 0; index < values; ++index) {
       const float v = in.Real();
@@ -643,10 +662,23 @@ ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName) {
     // Within a .grd section x runs fastest.
     PlaceSections(map.grid, k0, BufferedBlock(block, sectionValues, count), 1,
                   static_cast<std::size_t>(nx));
+    in.ReleaseRead();
   }
   StoreRange(map, range);
   map.stats = moments.Finish();
   return map;
+}
+
+}  // namespace
+
+ZezMap ReadMapFou(std::string_view bytes, const std::string& displayName) {
+  TextReader in(bytes, displayName);
+  return ReadFouText(in);
+}
+
+ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName) {
+  TextReader in(bytes, displayName);
+  return ReadGrdText(in);
 }
 
 ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapFormat format) {
@@ -673,8 +705,15 @@ ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapF
 }
 
 ZezMap ReadMapFile(const std::string& path, MapFormat format) {
-  const FileBytes bytes = ReadWholeFile(path);
-  return ReadMapBytes(bytes.view(), path, format);
+  FileBytes file = OpenFileBytes(path);
+  if (format == MapFormat::Fou || format == MapFormat::Grd) {
+    // Text is read in as the reader goes and given back behind it: the grid, not the file, is
+    // what a large text map costs.
+    TextReader in(file, path);
+    return format == MapFormat::Fou ? ReadFouText(in) : ReadGrdText(in);
+  }
+  file.LoadLines(file.view().size());
+  return ReadMapBytes(file.view(), path, format);
 }
 
 std::optional<MapFormat> MapFormatForPath(const std::string& path) {

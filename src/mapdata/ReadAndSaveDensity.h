@@ -34,8 +34,11 @@ ZezMap ReadMapGrd(std::string_view bytes, const std::string& displayName);
 // sigma.
 ZezMap ReadMapBytes(std::string_view bytes, const std::string& displayName, MapFormat format);
 
-// Reads the whole file in one go and runs the reader for the format. Throws RvxError
-// "<path>: cannot open: <reason>" when the file cannot be opened or read.
+// Reads the file and runs the reader for the format. A .mt1 file is read in one go; a text map
+// is read in steps as the reader goes, and the memory of the text already parsed is given back,
+// so that it costs little more than its grid. Throws RvxError "<path>: cannot open: <reason>" when the file cannot be opened or
+// read, and "<path>: cannot read: it is a folder, not a file" (a named pipe, a device ...) for
+// anything but a regular file.
 ZezMap ReadMapFile(const std::string& path, MapFormat format);
 
 // The format named by the path's last three characters, compared exactly: "mt1" or "MT1",

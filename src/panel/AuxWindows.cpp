@@ -10,10 +10,13 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <string_view>
 
+#include "MapFileBytes.h"
 #include "NumberText.h"
 
 namespace rvx {
@@ -86,22 +89,27 @@ frmAbout::frmAbout(QWidget* parent, std::string vendorAndVersion, std::string st
 // ---- Help ------------------------------------------------------------------------------------
 
 std::string ReadHelpText(const std::string& programFolder) {
-  const std::filesystem::path path = std::filesystem::path(programFolder) / "readme.txt";
-  std::error_code error;
-  if (!std::filesystem::exists(path, error))
-    return "The help file " + path.string() + " is missing.\r\n";
-  std::ifstream in(path, std::ios::binary);
-  if (!in || !std::filesystem::is_regular_file(path, error))
-    return "The help file " + path.string() + " cannot be read.\r\n";
+  const std::string path = (std::filesystem::path(programFolder) / "readme.txt").string();
+  std::optional<FileBytes> bytes;
+  try {
+    bytes.emplace(ReadWholeFile(path));
+  } catch (const FileUnreadable& error) {
+    if (error.errorNumber == ENOENT) return "The help file " + path + " is missing.\r\n";
+    return "The help file " + std::string(error.what()) + ".\r\n";
+  }
+  const std::string_view content = bytes->view();
   std::string text;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    if (end == std::string_view::npos) end = content.size();
+    std::string_view line = content.substr(start, end - start);
     // Lines end in CR LF here whatever the file used.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     text += line;
     text += "\r\n";
+    start = end + 1;
   }
-  if (in.bad()) return "The help file " + path.string() + " cannot be read.\r\n";
   return text;
 }
 

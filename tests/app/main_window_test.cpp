@@ -1,6 +1,7 @@
 // The main window end to end: start-up refusals, menus, peaks kept through cancelled dialogs.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -193,6 +194,41 @@ TEST(MainWindow, CancelledOrRefusedOpenKeepsMapViewAndPeaks) {
   EXPECT_EQ(s.triangles.TriangleCount(1), triangles);
   EXPECT_TRUE(h.messages.endCodes.empty());
   EXPECT_EQ(h.messages.messages, (std::vector<std::string>{"Strange file extension !!!", "txt"}));
+}
+
+// A named pipe with no writer and a device are refused at once, by name and kind: at start-up
+// the process ends after the message, from the Open command the current map stays. A plain
+// open of the pipe would wait for a writer, so a hang here is the fault.
+TEST(MainWindow, MapsThatAreNoFilesAreRefusedAtStartUpAndOnOpen) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "rvx_maps_that_are_no_files";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string pipe = (folder / "pipe.fou").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string device = (folder / "null.mt1").string();
+  std::filesystem::create_symlink("/dev/null", device);
+  const std::pair<std::string, std::string> cases[] = {
+      {pipe, pipe + ": cannot read: it is a named pipe (FIFO), not a file"},
+      {device, device + ": cannot read: it is a character device, not a file"}};
+  for (const auto& [path, message] : cases) {
+    {
+      Harness h;
+      EXPECT_FALSE(h.window->StartUp(path));
+      EXPECT_EQ(h.messages.messages, std::vector<std::string>{message});
+      EXPECT_EQ(h.messages.endCodes.size(), 1u);
+    }
+    Harness h;
+    ASSERT_TRUE(h.window->StartUp(kSucrose));
+    const std::int32_t triangles = h.window->state().triangles.TriangleCount(1);
+    h.dialogs.fileAnswers = {path};
+    h.window->mnuFile_Open_ZEZ_map_Click();
+    EXPECT_EQ(h.messages.messages, std::vector<std::string>{message});
+    EXPECT_TRUE(h.messages.endCodes.empty());
+    EXPECT_EQ(h.window->state().MapFileName, kSucrose);
+    EXPECT_EQ(h.window->state().triangles.TriangleCount(1), triangles);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(MainWindow, ClosingWithPeaksAndCancellingTheSaveKeepsTheProgramOpen) {

@@ -1,5 +1,6 @@
 // The scene text, section by section and as whole files against golden copies.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -287,6 +288,34 @@ TEST_F(PovSceneFile, ReplacesALongerFileWhole) {
   WriteFile(target, std::string(1000000, 'x'));
   WritePovScene(target, programFolder(), scene.source());
   EXPECT_EQ(ReadFile(target), PovSceneText(scene.source(), kSmallHead));
+}
+
+// A scene file marked read-only is not replaced, although the tests run as root, who could; a
+// writable one is replaced and keeps its permissions.
+TEST_F(PovSceneFile, ReadOnlyTargetIsRefusedWritableOneKeepsItsMode) {
+  PutHead(kSmallHead);
+  const std::string target = folder.file("Rvx_pov.pov");
+  auto modeOf = [&] {
+    struct stat info {};
+    EXPECT_EQ(::stat(target.c_str(), &info), 0);
+    return info.st_mode & 07777;
+  };
+  WriteFile(target, "old scene");
+  ::chmod(target.c_str(), 0444);
+  try {
+    WritePovScene(target, programFolder(), scene.source());
+    ADD_FAILURE() << "replaced";
+  } catch (const RvxError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              target + ": the file is read-only, so it was not replaced");
+  }
+  EXPECT_EQ(ReadFile(target), "old scene");
+  EXPECT_EQ(modeOf(), 0444u);
+
+  ::chmod(target.c_str(), 0640);
+  WritePovScene(target, programFolder(), scene.source());
+  EXPECT_EQ(ReadFile(target), PovSceneText(scene.source(), kSmallHead));
+  EXPECT_EQ(modeOf(), 0640u);
 }
 
 TEST_F(PovSceneFile, FailuresNameTheFileAndLeaveTheTargetAlone) {

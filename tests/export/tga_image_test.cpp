@@ -1,5 +1,6 @@
 // TGA bytes: header table, colour order, row order, refused sizes, and a read-back by ImageMagick.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -109,6 +110,35 @@ TEST(WriteTga, FailuresNameThePathAndWriteNothing) {
     }
   }
   EXPECT_EQ(ReadFile(existing), "old picture");
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// A picture marked read-only is not replaced, although the tests run as root, who could; a
+// writable one is replaced and keeps its permissions.
+TEST(WriteTga, ReadOnlyTargetIsRefusedWritableOneKeepsItsMode) {
+  test::TempFolder folder;
+  const std::string path = folder.file("ZEZ_picture.tga");
+  const std::vector<std::uint8_t> rgb = Black(2, 2);
+  std::ofstream(path, std::ios::binary) << "old picture";
+  ::chmod(path.c_str(), 0444);
+  try {
+    WriteTgaImage(path, 2, 2, rgb);
+    ADD_FAILURE() << "replaced";
+  } catch (const RvxError& error) {
+    EXPECT_EQ(std::string(error.what()), path + ": the file is read-only, so it was not replaced");
+  }
+  EXPECT_EQ(ReadFile(path), "old picture");
+  EXPECT_EQ(ModeOf(path), 0444u);
+
+  ::chmod(path.c_str(), 0640);
+  WriteTgaImage(path, 2, 2, rgb);
+  EXPECT_EQ(ReadFile(path), TgaFileBytes(2, 2, rgb));
+  EXPECT_EQ(ModeOf(path), 0640u);
 }
 
 // ImageMagick is an independent reader: it must see the size and put each pixel where the

@@ -1,5 +1,6 @@
 // Case table: the shipped file, its reading, and every way a broken file is refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,30 @@ TEST_F(CellTableFolder, MissingFileNamesThePathAndLeavesTablesAlone) {
   }
   EXPECT_FALSE(tables.CellTableLoaded);
   EXPECT_EQ(tables.CellEdgeTable[1][0], 7);
+}
+
+// A folder or a named pipe in the file's place says what it is; the pipe must not hang the load.
+TEST_F(CellTableFolder, SomethingOtherThanAFileIsNamedForWhatItIs) {
+  const std::string path = (folder_ / kCellTableFileName).string();
+  const std::pair<const char*, std::string> cases[] = {
+      {"folder", path + ": cannot read: it is a folder, not a file"},
+      {"pipe", path + ": cannot read: it is a named pipe (FIFO), not a file"}};
+  for (const auto& [kind, message] : cases) {
+    std::filesystem::remove_all(path);
+    if (std::string(kind) == "folder") {
+      std::filesystem::create_directory(path);
+    } else {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+    CellTables tables;
+    try {
+      LoadCellTable(folder_.string(), tables);
+      ADD_FAILURE() << kind << " loaded";
+    } catch (const RvxError& error) {
+      EXPECT_EQ(std::string(error.what()), message);
+    }
+    EXPECT_FALSE(tables.CellTableLoaded);
+  }
 }
 
 TEST_F(CellTableFolder, FailedLoadKeepsEarlierTables) {

@@ -1,5 +1,6 @@
 // Element table reading, label lookup and the bond search, on small fixtures and the example maps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -180,6 +181,30 @@ TEST(AtomParameterTable, MissingFileNamesThePath) {
     EXPECT_NE(std::string(e.what()).find((folder / "atompar2.txt").string() + ": cannot open"),
               std::string::npos)
         << e.what();
+  }
+}
+
+// A folder or a named pipe in the table's place is named for what it is, not read as an empty
+// file, and the pipe does not hang the load.
+TEST(AtomParameterTable, SomethingOtherThanAFileIsNamedForWhatItIs) {
+  const ScratchFolder scratch("not_a_file");
+  const std::string path = (scratch.path / "atompar2.txt").string();
+  const std::pair<const char*, std::string> cases[] = {
+      {"folder", path + ": cannot read: it is a folder, not a file"},
+      {"pipe", path + ": cannot read: it is a named pipe (FIFO), not a file"}};
+  for (const auto& [kind, message] : cases) {
+    fs::remove_all(path);
+    if (std::string(kind) == "folder") {
+      fs::create_directory(path);
+    } else {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+    try {
+      ReadAtomParameters(scratch.path.string());
+      ADD_FAILURE() << kind << " accepted";
+    } catch (const RvxError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
   }
 }
 

@@ -164,6 +164,16 @@ TEST(LayerPresets, ShortFileKeepsWhatIsThereAndSaysWhatIsMissing) {
   EXPECT_FALSE(PresetComplete(none, 1));
 }
 
+TEST(LayerPresets, FolderInThePlaceOfTheFileIsNamedInTheNotice) {
+  const PresetFolder folder("folder_in_place", nullptr);
+  const std::filesystem::path path = folder.path / "layer_limit_presets.txt";
+  std::filesystem::create_directory(path);
+  const LayerPresetTable table = ReadLayerPresets(folder.path.string());
+  EXPECT_FALSE(table.fileRead);
+  EXPECT_EQ(table.notice,
+            "No presets: " + path.string() + ": cannot read: it is a folder, not a file");
+}
+
 TEST(LayerPresets, MissingFileLeavesEmptyPresetsAndANotice) {
   const LayerPresetTable table = ReadLayerPresets(PresetFolder("missing", nullptr).path.string());
   EXPECT_FALSE(table.fileRead);

@@ -1,11 +1,15 @@
 // Loading map files by path: the extension dispatch, open failures and the fault fixtures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "MapWriter.h"
 #include "ReadAndSaveDensity.h"
 #include "RvxError.h"
+#include "SyntheticMap.h"
 
 namespace rvx {
 namespace {
@@ -30,11 +34,21 @@ TEST(MapFiles, Ccp4MapsFollowTheirWholeExtension) {
   for (const auto& [path, format] : cases) EXPECT_EQ(MapFormatForPath(path), format) << path;
 }
 
+// Only regular files are read. A named pipe without a writer would block a plain open for
+// ever, so a hang here is the fault, not a slow test.
 TEST(MapFiles, UnopenableFilesSayWhy) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rvx_map_kinds";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string pipe = (folder / "pipe.fou").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   const std::pair<std::string, std::string> cases[] = {
       {"/nonexistent/rvx/map.fou",
        "/nonexistent/rvx/map.fou: cannot open: No such file or directory"},
-      {RVX_TEST_DATA_DIR, std::string(RVX_TEST_DATA_DIR) + ": cannot open: Is a directory"}};
+      {RVX_TEST_DATA_DIR,
+       std::string(RVX_TEST_DATA_DIR) + ": cannot read: it is a folder, not a file"},
+      {pipe, pipe + ": cannot read: it is a named pipe (FIFO), not a file"},
+      {"/dev/null", "/dev/null: cannot read: it is a character device, not a file"}};
   for (const auto& [path, message] : cases) {
     try {
       ReadMapFile(path, MapFormat::Fou);
@@ -43,6 +57,7 @@ TEST(MapFiles, UnopenableFilesSayWhy) {
       EXPECT_EQ(std::string(error.what()), message);
     }
   }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(MapFiles, FaultFixturesAreRefusedWithTheirMessage) {
@@ -81,6 +96,65 @@ TEST(MapFiles, FaultFixturesAreRefusedWithTheirMessage) {
       EXPECT_EQ(text.rfind(path + c.message, 0), 0u) << text;
     }
   }
+}
+
+// A text map file is read in steps of several megabytes as the reader goes, each ending after
+// a line end. Whatever the line ends and line lengths, the map must be the one read from the
+// same text in memory.
+TEST(MapFiles, TextReadInStepsGivesTheSameMapAsTextInMemory) {
+  const mapwriter::MapDescription source = mapwriter::SmoothMap(100, 110, 100, 7);
+  mapwriter::TextStyle crlf = mapwriter::FouStyle();
+  crlf.lineEnd = "\r\n";
+  mapwriter::TextStyle carriageReturns = mapwriter::FouStyle();  // no \n at all: one "line"
+  carriageReturns.lineEnd = "\r";
+  mapwriter::TextStyle oneLongLine = mapwriter::GrdStyle();  // all values on one 9 MB line
+  oneLongLine.valuesPerLine = 1 << 30;
+  struct Case {
+    const char* name;
+    MapFormat format;
+    mapwriter::TextStyle style;
+  };
+  const Case cases[] = {{"fou.fou", MapFormat::Fou, mapwriter::FouStyle()},
+                        {"crlf.fou", MapFormat::Fou, crlf},
+                        {"cr.fou", MapFormat::Fou, carriageReturns},
+                        {"grd.grd", MapFormat::Grd, mapwriter::GrdStyle()},
+                        {"long_line.grd", MapFormat::Grd, oneLongLine}};
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rvx_map_steps";
+  std::filesystem::create_directories(folder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (folder / c.name).string();
+    const std::string bytes = c.format == MapFormat::Fou ? mapwriter::WriteFou(source, c.style)
+                                                         : mapwriter::WriteGrd(source, c.style);
+    ASSERT_GT(bytes.size(), std::size_t{8} << 20) << "smaller than one step";
+    mapwriter::WriteFile(path, bytes);
+    const ZezMap fromFile = ReadMapFile(path, c.format);
+    const ZezMap inMemory = ReadMapBytes(bytes, path, c.format);
+    EXPECT_EQ(fromFile.grid.data, inMemory.grid.data);
+    EXPECT_EQ(fromFile.header.minValue, inMemory.header.minValue);
+    EXPECT_EQ(fromFile.header.maxValue, inMemory.header.maxValue);
+    EXPECT_EQ(fromFile.header.gridZ(), 100);
+    EXPECT_EQ(fromFile.atoms.AtomNames, inMemory.atoms.AtomNames);
+    EXPECT_EQ(fromFile.atoms.AtomData, inMemory.atoms.AtomData);
+    EXPECT_EQ(fromFile.stats.rms, inMemory.stats.rms);
+    // Cut short in the second step, the file fails as the text in memory does.
+    const std::string cut = bytes.substr(0, bytes.size() - 1001);
+    mapwriter::WriteFile(path, cut);
+    std::string fileError, memoryError;
+    try {
+      ReadMapFile(path, c.format);
+    } catch (const RvxError& error) {
+      fileError = error.what();
+    }
+    try {
+      ReadMapBytes(cut, path, c.format);
+    } catch (const RvxError& error) {
+      memoryError = error.what();
+    }
+    EXPECT_FALSE(fileError.empty());
+    EXPECT_EQ(fileError, memoryError);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(MapFiles, GoodFixturesLoad) {

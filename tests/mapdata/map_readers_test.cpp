@@ -1,12 +1,14 @@
 // The three map readers on small written fixtures: placement, limits, atoms, refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "MapFixtures.h"
+#include "MapTextReader.h"
 #include "RvxError.h"
 #include "SyntheticMap.h"
 
@@ -79,6 +81,35 @@ TEST(MapReaders, GridsSpanningSeveralSectionBlocksArePlacedExactly) {
         }
     EXPECT_EQ(map.header.minValue, 111.0f);
     EXPECT_EQ(map.header.maxValue, 6973.0f);
+  }
+}
+
+// Sections wider than the text readers' staging buffer are placed one at a time.
+TEST(MapReaders, WideTextSectionsArePlacedOneAtATime) {
+  mapwriter::MapDescription wide;
+  wide.title = "wide";
+  wide.nx = 1100;
+  wide.ny = 960;  // 4.2 MB of floats per section
+  wide.nz = 2;
+  wide.fill(0.0f);
+  auto value = [](int i, int j, int k) {
+    return static_cast<float>(i % 7 + 10 * (j % 9) + 100 * k);
+  };
+  for (int k = 1; k <= wide.nz; ++k)
+    for (int j = 1; j <= wide.ny; ++j)
+      for (int i = 1; i <= wide.nx; ++i) wide.at(i, j, k) = value(i, j, k);
+  wide.axes = {{{0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}}};
+  wide.boxCentre = {1.0f, 1.0f, 1.0f};
+  wide.boxEdges = {1099.0f, 959.0f, 1.0f};
+  for (MapFormat format : {MapFormat::Fou, MapFormat::Grd}) {
+    SCOPED_TRACE(MapFormatName(format));
+    const ZezMap map = ReadAs(WriteAs(wide, format), format);
+    for (int i = 0; i <= wide.nx; ++i)
+      for (int j = 0; j <= wide.ny; ++j)
+        for (int k = 0; k <= wide.nz; ++k) {
+          const float expected = (i == 0 || j == 0 || k == 0) ? 0.0f : value(i, j, k);
+          ASSERT_EQ(map.grid.at(i, j, k), expected) << i << "," << j << "," << k;
+        }
   }
 }
 
@@ -176,6 +207,65 @@ TEST(MapReaders, DensityLimitsAreInclusiveAndTheFirstOffenderDecides) {
     const ZezMap map = ReadAs(WriteAs(tiny, format), format);
     EXPECT_EQ(map.header.maxValue, 10000.0f);
     EXPECT_EQ(map.header.minValue, -10000.0f);
+  }
+}
+
+// Numbers beyond double range are sized by their digits and exponent, not by how they are
+// written: "0." and 400 zeros and a 1 is tiny, "1" and 400 zeros and "e-10" is huge.
+TEST(MapReaders, NumbersBeyondDoubleRangeAreSizedByTheirMagnitude) {
+  const std::string zeros(400, '0');
+  const std::pair<std::string, float> cases[] = {
+      {"0." + zeros + "1", 0.0f},
+      {"-0." + zeros + "1", -0.0f},
+      {"1" + zeros + "e-10", INFINITY},
+      {"-1" + zeros + "e-10", -INFINITY},
+      {"+1" + zeros, INFINITY},
+      {"1e400", INFINITY},
+      {"1e-400", 0.0f},
+      {"0.001e-320", 0.0f},
+      {zeros + "5e-400", 0.0f},
+      {"123" + zeros + "e-450", 0.0f},     // about 1.2e-48: tiny, not huge
+      {"0." + zeros + "7e450", INFINITY},  // about 7e49
+      {"1e99999999999999999999999", INFINITY},
+      {"1e-99999999999999999999999", 0.0f},
+      {"0e99999", 0.0f},
+      {"1e39", INFINITY},  // beyond float, within double
+      {"1e-50", 0.0f},
+      {"1e-40", 1e-40f},  // a float denormal
+  };
+  for (const auto& [text, expected] : cases) {
+    const std::string line = text + " 7\n";
+    const std::string name = "number";
+    maptext::TextReader in(line, name);
+    const float value = in.Real();
+    EXPECT_EQ(value, expected) << text.substr(0, 60);
+    EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text.substr(0, 60);
+    EXPECT_EQ(in.Real(), 7.0f) << "the field after it";
+  }
+  // In a map: the tiny value is a 0 density, the huge one is refused as above the limit.
+  for (MapFormat format : {MapFormat::Fou, MapFormat::Grd}) {
+    SCOPED_TRACE(MapFormatName(format));
+    // The value's field is where the text of two maps differing only there differs.
+    mapwriter::MapDescription tiny = TinyMap();
+    tiny.at(2, 3, 4) = 0.5f;
+    const std::string bytes = WriteAs(tiny, format);
+    tiny.at(2, 3, 4) = 0.25f;
+    const std::string other = WriteAs(tiny, format);
+    const auto differ = std::mismatch(bytes.begin(), bytes.end(), other.begin(), other.end());
+    ASSERT_NE(differ.first, bytes.end());
+    const std::size_t at = static_cast<std::size_t>(differ.first - bytes.begin());
+    std::size_t start = at, end = at;
+    while (start > 0 && !maptext::EndsField(bytes[start - 1])) --start;
+    while (end < bytes.size() && !maptext::EndsField(bytes[end])) ++end;
+    auto with = [&](const std::string& number) {
+      std::string changed = bytes;
+      changed.replace(start, end - start, number);
+      return changed;
+    };
+    const ZezMap map = ReadAs(with("0." + zeros + "1"), format);
+    EXPECT_EQ(map.grid.at(2, 3, 4), 0.0f);
+    EXPECT_EQ(RefusalOf(with("1" + zeros + "e-10"), format),
+              "Your input data looks strange, ZEZ > 10000");
   }
 }
 

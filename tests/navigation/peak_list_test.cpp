@@ -1,5 +1,6 @@
 // Peak list: capacity, clearing, the "ATOM Q" file text and the save dialog flow.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,35 @@ TEST_F(PeakFileFolder, SavingReplacesAnOlderFileWhole) {
   test::RecordingMessageSink messages;
   ASSERT_TRUE(SavePeakList(peaks, IdentityCell(), dialog, messages));
   EXPECT_EQ(ReadAll(target), "ATOM Q  1   X= 0  Y= 0  Z= 0 \r\n");
+}
+
+// A peak file marked read-only is not replaced, although the tests run as root, who could; the
+// list stays. A writable one is replaced and keeps its permissions.
+TEST_F(PeakFileFolder, ReadOnlyTargetIsRefusedWritableOneKeepsItsMode) {
+  const std::string target = (folder_ / "newatoms.dat").string();
+  auto modeOf = [&] {
+    struct stat info {};
+    EXPECT_EQ(::stat(target.c_str(), &info), 0);
+    return info.st_mode & 07777;
+  };
+  std::ofstream(target, std::ios::binary) << "ATOM Q  1   X= .5  Y= .5  Z= .5 \r\n";
+  ::chmod(target.c_str(), 0444);
+  PeakList peaks = Peaks({{0, 0, 0}});
+  test::ScriptedCommonDialog dialog;
+  dialog.fileAnswers = {target, target};
+  test::RecordingMessageSink messages;
+  EXPECT_FALSE(SavePeakList(peaks, IdentityCell(), dialog, messages));
+  EXPECT_EQ(messages.messages,
+            std::vector<std::string>{"The peak list was not saved: " + target +
+                                     ": the file is read-only, so it was not replaced"});
+  EXPECT_EQ(ReadAll(target), "ATOM Q  1   X= .5  Y= .5  Z= .5 \r\n");
+  EXPECT_EQ(modeOf(), 0444u);
+  EXPECT_EQ(peaks.count, 1);
+
+  ::chmod(target.c_str(), 0640);
+  EXPECT_TRUE(SavePeakList(peaks, IdentityCell(), dialog, messages));
+  EXPECT_EQ(ReadAll(target), "ATOM Q  1   X= 0  Y= 0  Z= 0 \r\n");
+  EXPECT_EQ(modeOf(), 0640u);
 }
 
 TEST(SavePeakList, NothingToSaveOpensNoDialog) {

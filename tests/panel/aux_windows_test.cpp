@@ -114,9 +114,10 @@ TEST(HelpWindow, MissingFileIsNamed) {
   EXPECT_NE(help.Text1().find(expectedPath), std::string::npos) << help.Text1();
   EXPECT_NE(help.Text1().find("missing"), std::string::npos) << help.Text1();
 
-  // A folder where the file should be cannot be read as text.
+  // A folder where the file should be is named as such.
   fs::create_directory(fs::path(folder.path()) / "readme.txt");
-  EXPECT_NE(ReadHelpText(folder.path()).find(expectedPath), std::string::npos);
+  EXPECT_EQ(ReadHelpText(folder.path()),
+            "The help file " + expectedPath + ": cannot read: it is a folder, not a file.\r\n");
 }
 
 TEST(HelpWindow, ShippedHelpTextIsPlainAsciiWithShortLines) {

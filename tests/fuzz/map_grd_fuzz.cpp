@@ -1,0 +1,10 @@
+// libFuzzer target: the .grd map reader.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  rvx::fuzz::FuzzMapReader(data, size, rvx::MapFormat::Grd);
+  return 0;
+}
