@@ -10,6 +10,9 @@ rvx_install_deps povray povray-includes imagemagick xdotool x11-apps x11-utils c
   libclang-rt-14-dev
 jobs="$(nproc)"
 
+echo "== Layering of the source folders =="
+scripts/check_layers.sh
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 

@@ -19,15 +19,6 @@ double ThreadCpuMilliseconds() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-class SilentSink : public rvx::MessageSink {
- public:
-  void Message(const std::string& text) override { std::printf("message: %s\n", text.c_str()); }
-  bool AskYesNo(const std::string&) override { return false; }
-  void Beep() override {}
-  void FatalBox(const std::string&) override {}
-  void EndProcess(int) override {}
-};
-
 // Organic-crystal density: about one atom per 11 cubic angstrom, two thirds C/N/O, a third H.
 rvx::AtomList Structure(int count) {
   const double edge = std::cbrt(11.0 * count);
@@ -52,10 +43,9 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : rvx::kMaxAtoms;
   const std::string folder = argc > 2 ? argv[2] : RVX_DATA_DIR;
   rvx::AtomList atoms = Structure(count);
-  SilentSink sink;
 
   double start = ThreadCpuMilliseconds();
-  rvx::PrepareAtoms(atoms, folder, sink);
+  rvx::PrepareAtoms(atoms, folder);
   const double prepareMs = ThreadCpuMilliseconds() - start;
 
   const rvx::AtomParameterTable table = rvx::ReadAtomParameters(folder);

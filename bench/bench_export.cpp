@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   rvx::IsoLayers layers{};
   layers[0].LayerVisible = true;
   rvx::DisplaySettings display;
-  display.GridStyle = 1;
+  display.GridStyle = rvx::SurfaceGrid::Web;
   rvx::TriangleStore store;
   FillSheet(store, triangles);
   rvx::SegmentStore segments;

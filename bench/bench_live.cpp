@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
   rvx::test::ScriptedDialog dialogs;
   rvx::test::ScriptedMessages messages;
-  TimedWindow window("", folder, &dialogs, &messages);
+  TimedWindow window(std::nullopt, folder, &dialogs, &messages);
   if (!window.StartUp(map) || !QTest::qWaitForWindowExposed(window.view())) {
     std::fprintf(stderr, "bench_live: cannot start on %s\n", map.c_str());
     return 1;

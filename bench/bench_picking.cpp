@@ -23,15 +23,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-class SilentSink : public rvx::MessageSink {
- public:
-  void Message(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return false; }
-  void Beep() override {}
-  void FatalBox(const std::string&) override {}
-  void EndProcess(int) override {}
-};
-
 // A closed latitude-longitude sphere of radius 5 at the origin, poles on y, with
 // 2 * segments * (rings - 1) triangles: the shape and density of one blob's isosurface.
 std::vector<rvx::Triangle> Sphere(int rings, int segments) {
@@ -91,7 +82,6 @@ int main(int argc, char** argv) {
   const rvx::AspectFactors aspect{static_cast<float>(kWidth) / kHeight, 1.0f};
   rvx::ViewState view;
   view.zoom = 2.0f;  // triangles of a few pixels, as a blob looks when one picks in it
-  SilentSink sink;
   std::printf("bench_picking: %zu triangles, %dx%d window, %d runs\n", store.layers[0].size(),
               kWidth, kHeight, runs);
 
@@ -104,7 +94,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 8; ++i) {
       const float x = kWidth / 2.0f + 1.37f * static_cast<float>(i);
       const float y = kHeight / 2.0f + 1.37f * static_cast<float>(j);
-      if (rvx::Pick3D(x, y, store, layers, aspect, view, sink, picked) && found++ == 0) {
+      if (rvx::Pick3D(x, y, store, layers, aspect, view, picked) && found++ == 0) {
         pickX = x;
         pickY = y;
       }
@@ -113,10 +103,10 @@ int main(int argc, char** argv) {
   std::printf("3D picks that found a point: %d of 64 pointers\n", found);
 
   Report("Pick3D, 400k-triangle layer", Milliseconds(runs, [&] {
-           rvx::Pick3D(pickX, pickY, store, layers, aspect, view, sink, picked);
+           rvx::Pick3D(pickX, pickY, store, layers, aspect, view, picked);
          }));
   Report("same triangles drawn once in render mode", Milliseconds(runs, [&] {
-           rvx::Kamera("CentralEye", aspect.x, aspect.y);
+           rvx::Kamera(rvx::Eye::Central, aspect.x, aspect.y);
            rvx::recalcModelView(view);
            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
            glBegin(GL_TRIANGLES);

@@ -140,25 +140,25 @@ int main(int argc, char** argv) {
   rvx::SetupDepth();
   rvx::SetupLights();
   rvx::SetClearColour(0, 0, 0);
-  const rvx::AspectFactors aspect = rvx::ResizeView(kWidth, kHeight, "NoStereo");
+  const rvx::AspectFactors aspect = rvx::ResizeView(kWidth, kHeight, rvx::StereoMode::NoStereo);
 
   rvx::ZezMap map;
   rvx::IsoLayers layers{};
   layers[0].LayerVisible = true;
   layers[0].LayerColour = {0.1f, 0.7f, 0.1f};
   rvx::DisplaySettings display;
-  display.GridStyle = 1;
+  display.GridStyle = rvx::SurfaceGrid::Web;
   const rvx::TriangleStore triangles = MakeTriangles(triangleCount);
   rvx::SegmentStore segments;
   rvx::PeakList peaks;
   rvx::Vec3 marker;
-  const std::string mode = "NoStereo";
+  const rvx::StereoMode mode = rvx::StereoMode::NoStereo;
   rvx::SceneInputs inputs{map, layers, display, triangles, segments, peaks, marker, mode};
   rvx::Scene scene;
   rvx::ViewState view;
 
   auto setUpEye = [&] {
-    rvx::Kamera("CentralEye", aspect.x, aspect.y);
+    rvx::Kamera(rvx::Eye::Central, aspect.x, aspect.y);
     rvx::recalcModelView(view);
   };
 

@@ -1,5 +1,7 @@
 #include "StartupRequest.h"
 
+#include "RvxError.h"
+
 namespace rvx {
 namespace {
 
@@ -10,24 +12,30 @@ std::string AfterSwitch(const std::string& request, std::size_t switchLength) {
 
 }  // namespace
 
-StartupRequest ParseRequest(std::string request, const std::string& currentMode) {
+StartupRequest ParseRequest(std::string request) {
   static const std::string kHardware = "-StereoHW";
   static const std::string kInterlaced = "-StereoInterlaced";
-  std::string mode = currentMode;
+  StereoMode mode = StereoMode::NoStereo;
   if (request.compare(0, kHardware.size(), kHardware) == 0) {
-    mode = "StereoHW";
+    mode = StereoMode::StereoHW;
     request = AfterSwitch(request, kHardware.size());
   }
   if (request.compare(0, kInterlaced.size(), kInterlaced) == 0) {
-    mode = "StereoInterlaced";
+    mode = StereoMode::StereoInterlaced;
     request = AfterSwitch(request, kInterlaced.size());
   }
-  if (mode == "Nothing" || mode.empty()) mode = "NoStereo";
   return {mode, request};
 }
 
-std::string ApplyForcedStereoMode(const std::string& chosen, const std::string& forced) {
-  return forced.empty() ? chosen : forced;
+std::optional<StereoMode> ParseForcedStereoMode(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const std::optional<StereoMode> mode = StereoModeFromName(name);
+  if (!mode) throw RvxError("unknown stereo mode \"" + std::string(name) + "\"");
+  return mode;
+}
+
+StereoMode ApplyForcedStereoMode(StereoMode chosen, std::optional<StereoMode> forced) {
+  return forced.value_or(chosen);
 }
 
 std::string JoinArguments(int argc, char** argv) {

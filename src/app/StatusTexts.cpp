@@ -16,6 +16,12 @@ std::string FractionalText(const Vec3& point, const UnitCell& cell) {
   return text;
 }
 
+std::string PickMissMessage(PickMiss miss) {
+  if (miss == PickMiss::NoLayerVisible || miss == PickMiss::SeveralLayersVisible)
+    return "Exactly 1 layer must be used for 3D ZEZ map picking  !!";
+  return {};
+}
+
 std::string PickStatusText(const PickReport& report, const PeakList& peaks, const UnitCell& cell) {
   switch (report.outcome) {
     case PickOutcome::Added: {

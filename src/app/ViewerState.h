@@ -10,6 +10,7 @@
 #include "IntrlaceStencil.h"
 #include "LayerDefaults.h"
 #include "MapModel.h"
+#include "StereoMode.h"
 #include "StereoProjection.h"
 #include "Stores.h"
 #include "ViewState.h"
@@ -17,9 +18,9 @@
 namespace rvx {
 
 struct ViewerState {
-  std::string StereoMode = "Nothing";  // fixed for the run once the command line is read
-  // The mode the view draws with: StereoMode, or "NoStereo" when the display lacks its buffers.
-  std::string StereoModeInUse = "Nothing";
+  StereoMode stereoMode = StereoMode::NoStereo;  // fixed for the run by the command line
+  // The mode the view draws with: stereoMode, or NoStereo when the display lacks its buffers.
+  StereoMode stereoModeInUse = StereoMode::NoStereo;
   bool swapEyes = false;  // the left eye's picture on the right eye's rows or buffer; kept all run
   InterlaceMask mask;     // what the view's stencil buffer should and does hold
   std::string MapFileName;

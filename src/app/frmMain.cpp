@@ -79,9 +79,9 @@ class StatusBarSink final : public MessageSink {
 
 }  // namespace
 
-frmMain::frmMain(std::string forcedStereoMode, std::string programFolder, CommonDialog* dialogs,
-                 MessageSink* messages)
-    : forcedStereoMode_(std::move(forcedStereoMode)) {
+frmMain::frmMain(std::optional<StereoMode> forcedStereoMode, std::string programFolder,
+                 CommonDialog* dialogs, MessageSink* messages)
+    : forcedStereoMode_(forcedStereoMode) {
   state_.programFolder = std::move(programFolder);
   if (!dialogs) {
     ownDialogs_ = std::make_unique<QtCommonDialog>(this);
@@ -142,16 +142,18 @@ void frmMain::BuildMenus() {
 
 // ---- start-up and main loop ------------------------------------------------------------------
 
-int frmMain::Form_Load(const std::string& commandLine) {
-  if (!StartUp(commandLine)) return 1;
+int frmMain::Form_Load(const StartupRequest& request) {
+  if (!StartUp(request)) return 1;
   while (MainLoopTurn(true)) {
   }
   return 0;
 }
 
-bool frmMain::StartUp(const std::string& commandLine) {
-  state_.StereoMode = "Nothing";
-  if (!LoadMap(commandLine, true)) return false;
+bool frmMain::StartUp(const std::string& commandLine) { return StartUp(ParseRequest(commandLine)); }
+
+bool frmMain::StartUp(const StartupRequest& request) {
+  state_.stereoMode = ApplyForcedStereoMode(request.stereoMode, forcedStereoMode_);
+  if (!LoadMap(request.mapPath, true)) return false;
   InitViewer();
   if (!CreateGlView()) return false;
   SetupDepth();
@@ -180,7 +182,7 @@ bool frmMain::MainLoopTurn(bool waitForEvents) {
 }
 
 bool frmMain::CreateGlView() {
-  const SurfaceRequest request = SurfaceRequestFor(state_.StereoMode);
+  const SurfaceRequest request = SurfaceRequestFor(state_.stereoMode);
   view_ = new GlView(*this);
   QSurfaceFormat format = ToQtFormat(request);
   bool created = view_->CreateContext(format);
@@ -201,8 +203,8 @@ bool frmMain::CreateGlView() {
   }
   const FormatCheck granted = CheckFormat(view_->context()->format());
   const StereoModeInUse inUse =
-      ModeForGrantedBuffers(state_.StereoMode, granted.stereo, granted.stencilBits);
-  state_.StereoModeInUse = inUse.mode;
+      ModeForGrantedBuffers(state_.stereoMode, granted.stereo, granted.stencilBits);
+  state_.stereoModeInUse = inUse.mode;
   stereoFallbackMessage_ = inUse.message;
   viewContainer_ = QWidget::createWindowContainer(view_, this);
   viewContainer_->setFocusPolicy(Qt::StrongFocus);
@@ -210,21 +212,18 @@ bool frmMain::CreateGlView() {
   return true;
 }
 
-bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
+bool frmMain::LoadMap(const std::string& mapPath, bool atStartUp) {
   // A refusal at start-up ends the process; later it keeps what is shown.
   auto refuse = [&](const std::string& message) {
     messages_->Message(message);
     if (atStartUp) messages_->EndProcess(1);
     return false;
   };
-  StartupRequest parsed = ParseRequest(request, state_.StereoMode);
-  std::string path = parsed.mapPath;
+  std::string path = mapPath;
   if (path.empty()) {
     dialogs_->Filter = kMapFilter;
     if (dialogs_->ShowOpen()) path = dialogs_->FileName;
   }
-  const std::string stereoMode = ApplyForcedStereoMode(parsed.stereoMode, forcedStereoMode_);
-  if (atStartUp) state_.StereoMode = stereoMode;
   if (path.empty()) {
     if (!atStartUp) return false;  // a cancelled Open keeps the current map
     return refuse("No input given !!");
@@ -244,7 +243,7 @@ bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
     map = ReadMapFile(path, *format);
     SetLayersProperites(map.header.minValue, UpperValueForFormat(map.header, *format), layers,
                         display);
-    PrepareAtoms(map.atoms, state_.programFolder, *messages_);
+    if (PrepareAtoms(map.atoms, state_.programFolder)) messages_->Message(BondBudgetMessage());
   } catch (const RvxError& error) {
     return refuse(error.what());
   }
@@ -268,6 +267,7 @@ bool frmMain::LoadMap(const std::string& request, bool atStartUp) {
   state_.triangles = std::move(triangles);
   state_.segments = std::move(segments);
   state_.layersCut = cut;
+  scene_.Invalidate();
   const std::string note = state_.map.gridNote.empty() ? "" : " (" + state_.map.gridNote + ")";
   setWindowTitle(QString::fromStdString("Visualized file: " + path + note));
   return true;
@@ -280,11 +280,11 @@ void frmMain::InitViewer() {
   state_.display.ShowAtoms = true;
   state_.display.ShowMarker = false;
   state_.display.ShowCell = false;
-  state_.display.PickingMode = "3D";
-  state_.display.GridStyle = 1;
+  state_.display.PickingMode = PickMode::Surface3D;
+  state_.display.GridStyle = SurfaceGrid::Web;
   state_.peaks.count = 0;
   state_.presets = ReadLayerPresets(state_.programFolder);
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   RefreshPeakList();
   // A fresh panel, built from the current values.
   if (panel_) {
@@ -306,7 +306,7 @@ void frmMain::GenerateFields() {
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   EndExtraction();
 }
 
@@ -327,7 +327,7 @@ bool frmMain::PanelLiveLevels(const std::array<bool, 3>& layers) {
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   EndExtraction();
   Form_Paint();
   return true;
@@ -378,10 +378,10 @@ void frmMain::Form_Paint() {
   if (!view_ || !view_->context() || !view_->isExposed()) return;
   if (!view_->MakeCurrent()) return;
   SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
-                     state_.segments, state_.peaks,  state_.marker,  state_.StereoModeInUse};
+                     state_.segments, state_.peaks,  state_.marker,  state_.stereoModeInUse};
   UpdateMaskRows();
   RenderFrame(
-      state_.StereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_, glWarnings_,
+      state_.stereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_, glWarnings_,
       [this] { view_->SwapBuffers(); }, &state_.mask, state_.swapEyes);
   // For the program tests: once the X server has the frame, say which one it was (size and
   // screen row of the top edge), so that a test reads the window only after that.
@@ -405,7 +405,7 @@ void frmMain::Form_Resize() {
   if (!view_->MakeCurrent()) return;
   UpdateMaskRows();
   state_.aspect =
-      ResizeView(view_->pixelWidth(), view_->pixelHeight(), state_.StereoModeInUse, &state_.mask);
+      ResizeView(view_->pixelWidth(), view_->pixelHeight(), state_.stereoModeInUse, &state_.mask);
   Form_Paint();
 }
 
@@ -425,7 +425,7 @@ void frmMain::ViewExposed() {
 void frmMain::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   // A move by an odd number of rows puts the other eye on each screen row.
-  if (state_.StereoModeInUse != "StereoInterlaced" || !view_) return;
+  if (state_.stereoModeInUse != StereoMode::StereoInterlaced || !view_) return;
   const int before = state_.mask.firstRow;
   UpdateMaskRows();
   if (state_.mask.firstRow != before) Form_Paint();
@@ -556,7 +556,7 @@ void frmMain::mnuFile_Save_peak_list_Click() {
 }
 
 void frmMain::mnuSavePovrayFile_Click() {
-  dialogs_->FileName = "Rvx_pov.pov";
+  dialogs_->FileName = kDefaultPovFileName;
   dialogs_->Filter = "POVRAY files (*.pov)|*.pov|All files (*.*)|*.*";
   if (!dialogs_->ShowSave()) return;
   if (!view_ || !view_->MakeCurrent()) return;
@@ -573,18 +573,18 @@ void frmMain::mnuSavePovrayFile_Click() {
 void frmMain::mnuFile_Save_image_Click() {
   const int width = view_ ? view_->pixelWidth() : 0;
   const int height = view_ ? view_->pixelHeight() : 0;
-  dialogs_->FileName = "ZEZ_picture.tga";
+  dialogs_->FileName = kDefaultTgaFileName;
   dialogs_->Filter = std::string("TGA pictures (*.tga)|*.tga|") + kPngFilter;
   if (!dialogs_->ShowSave()) return;
   if (!view_ || !view_->MakeCurrent()) return;
   // What a swap leaves in the back buffer is undefined, so the frame is drawn again, not shown,
   // and read from there.
   SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
-                     state_.segments, state_.peaks,  state_.marker,  state_.StereoModeInUse};
+                     state_.segments, state_.peaks,  state_.marker,  state_.stereoModeInUse};
   // The dialog was over the view; the picture is made with a mask drawn afresh.
   UpdateMaskRows();
   InvalidateInterlaceMask(state_.mask);
-  RenderFrame(state_.StereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_,
+  RenderFrame(state_.stereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_,
               glWarnings_, {}, &state_.mask, state_.swapEyes);
   glReadBuffer(GL_BACK);
   try {
@@ -613,7 +613,7 @@ void frmMain::mnuFileExit_Click() { close(); }
 
 void frmMain::mnuEditClearPeaks_Click() {
   ClearPeaks(state_.peaks);
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   RefreshPeakList();
   Form_Paint();
 }
@@ -629,7 +629,7 @@ void frmMain::mnuViewBackgroundColor_Click() {
   state_.clearColour[2] = static_cast<float>((c >> 16) & 255u) / 255.0f;
   if (view_ && view_->MakeCurrent())
     SetClearColour(state_.clearColour[0], state_.clearColour[1], state_.clearColour[2]);
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   InvalidateInterlaceMask(state_.mask);
   Form_Paint();
 }
@@ -645,7 +645,7 @@ void frmMain::SwapEyes() {
 }
 
 void frmMain::mnuViewFitMap_Click() {
-  FitMapInView(state_.view, state_.map.header, state_.aspect, state_.StereoModeInUse);
+  FitMapInView(state_.view, state_.map.header, state_.aspect, state_.stereoModeInUse);
   Form_Paint();
 }
 
@@ -664,8 +664,8 @@ void frmMain::mnuHelpAbout_Click() {
     std::string driver;
     if (view_ && view_->MakeCurrent())
       driver = GetGLString(GL_VENDOR) + " " + GetGLString(GL_VERSION);
-    about_ = new frmAbout(this, driver, state_.StereoModeInUse, VisibleTriangleCount(),
-                          state_.map.stats);
+    about_ = new frmAbout(this, driver, StereoModeName(state_.stereoModeInUse),
+                          VisibleTriangleCount(), state_.map.stats);
     about_->setAttribute(Qt::WA_DeleteOnClose);  // reopening computes the values afresh
     const QSize size = FrameSizeOf(about_, this);
     PlaceOnScreen(about_, frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2),
@@ -709,8 +709,10 @@ void frmMain::PickAt(float x, float y) {
     };
   }
   const PickReport report = ::rvx::PickAt(
-      x, y, scene, state_.display, state_.marker, state_.peaks, *messages_,
+      x, y, scene, state_.display, state_.marker, state_.peaks, scene_, *messages_,
       [this] { Form_Paint(); }, snap);
+  if (const std::string message = PickMissMessage(report.miss); !message.empty())
+    messages_->Message(message);
   if (report.outcome != PickOutcome::NothingFound) RefreshPeakList();
   const std::string text = PickStatusText(report, state_.peaks, state_.map.cell);
   ShowStatus(snapNote.empty() ? text : snapNote + " " + text);

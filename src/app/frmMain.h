@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "GlView.h"
@@ -12,6 +13,7 @@
 #include "QtDialogs.h"
 #include "RenderPass.h"
 #include "Scene.h"
+#include "StartupRequest.h"
 #include "ViewerState.h"
 #include "frmControlPanel.h"
 
@@ -31,23 +33,27 @@ class frmMain : public QMainWindow,
                 public PeakListHost {
  public:
   // dialogs and messages default to the Qt ones; tests pass scripted doubles.
-  frmMain(std::string forcedStereoMode, std::string programFolder, CommonDialog* dialogs = nullptr,
-          MessageSink* messages = nullptr);
+  // forcedStereoMode: the mode the program forces whatever the command line says, if any.
+  frmMain(std::optional<StereoMode> forcedStereoMode, std::string programFolder,
+          CommonDialog* dialogs = nullptr, MessageSink* messages = nullptr);
   ~frmMain() override;
 
-  // Start-up: reads the request, loads and extracts the map, creates the OpenGL view, shows the
-  // window and runs the main loop until the window is unloaded. Returns the exit code.
-  int Form_Load(const std::string& commandLine);
+  // Start-up: takes the stereo mode of the request (unless the program forces one), loads and
+  // extracts the map, creates the OpenGL view, shows the window and runs the main loop until the
+  // window is unloaded. Returns the exit code.
+  int Form_Load(const StartupRequest& request);
 
   // Start-up without the main loop (for tests): returns false when start-up ended the process.
+  bool StartUp(const StartupRequest& request);
+  // The same for a command line as typed (see ParseRequest).
   bool StartUp(const std::string& commandLine);
   // One turn of the main loop; false once the exit flag is set.
   bool MainLoopTurn(bool waitForEvents);
 
-  // Loads the map the request names (or the one chosen in the Open dialog) and extracts it.
-  // At start-up a refusal ends the process; later a refusal or a cancelled dialog keeps the
+  // Loads the map at path (or, for an empty path, the one chosen in the Open dialog) and extracts
+  // it. At start-up a refusal ends the process; later a refusal or a cancelled dialog keeps the
   // current map. Returns whether a new map is in place.
-  bool LoadMap(const std::string& request, bool atStartUp);
+  bool LoadMap(const std::string& path, bool atStartUp);
   void InitViewer();
   void GenerateFields();
   void Form_Paint();
@@ -86,6 +92,7 @@ class frmMain : public QMainWindow,
 
   ViewerState& state() { return state_; }
   GlView* view() const { return view_; }
+  Scene& scene() { return scene_; }
   CommonDialog& CommonDialog1() { return *dialogs_; }
   MessageSink& messages() { return *messages_; }
   frmControlPanel* controlPanel() const { return panel_; }
@@ -146,7 +153,7 @@ class frmMain : public QMainWindow,
   void BeginExtraction();
   void EndExtraction();
 
-  std::string forcedStereoMode_;
+  std::optional<StereoMode> forcedStereoMode_;
   ViewerState state_;
   std::unique_ptr<QtCommonDialog> ownDialogs_;
   std::unique_ptr<QtMessageSink> ownMessages_;

@@ -36,7 +36,7 @@ void frmMain::RefreshPeakList() {
 }
 
 void frmMain::PeaksChanged() {
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   RefreshPeakList();
   Form_Paint();
 }
@@ -59,7 +59,7 @@ void frmMain::PeakListSelected(int index) {
   } else {
     state_.display.ShowMarker = false;
   }
-  state_.display.SceneListValid = 0;
+  scene_.Invalidate();
   Form_Paint();
 }
 

@@ -260,11 +260,9 @@ void WritePovContours(const MapHeader& header, const SegmentStore& segments,
     WritePovLevelPigment(level, out);
     AppendLine("}", out);
   }
-  const float z = static_cast<float>(contourLayer - 1) * header.dz + header.z0;
-  const float x1 = (header.nx - 1.0f) * header.dx + header.x0;
-  const float y1 = (header.ny - 1.0f) * header.dy + header.y0;
+  const ContourPlaneRect r = ContourPlaneOf(header, contourLayer);
   const Vec3 corners[4] = {
-      {header.x0, header.y0, z}, {x1, header.y0, z}, {x1, y1, z}, {header.x0, y1, z}};
+      {r.x0, r.y0, r.z}, {r.x1, r.y0, r.z}, {r.x1, r.y1, r.z}, {r.x0, r.y1, r.z}};
   AppendLine("union {", out);
   for (int k = 0; k < 4; ++k) WritePovCylinder(corners[k], corners[(k + 1) % 4], "cylRadius", out);
   AppendLine("pigment { color Gray40 }", out);
@@ -299,9 +297,10 @@ void WritePovMatrix(const Matrix16& m, std::string& out) {
 
 std::string PovSceneText(const PovSceneSource& source, std::string_view headText,
                          const std::string& headDisplayName) {
-  const std::int16_t style = source.display.GridStyle;
-  if (style != 1 && style != 2) {
-    throw RvxError("cannot export the scene: grid style " + std::to_string(style) +
+  const SurfaceGrid style = source.display.GridStyle;
+  if (style != SurfaceGrid::Web && style != SurfaceGrid::Triangles) {
+    throw RvxError("cannot export the scene: grid style " +
+                   std::to_string(static_cast<int>(style)) +
                    " is neither 1 (web) nor 2 (triangle)");
   }
   std::string out;
@@ -317,7 +316,7 @@ std::string PovSceneText(const PovSceneSource& source, std::string_view headText
   AppendLine("union {", out);
   AppendLine("union {", out);
   if (source.display.ShowAtoms) WritePovAtoms(source.map.atoms, out);
-  if (style == 1) {
+  if (style == SurfaceGrid::Web) {
     WritePovWebLayers(source.layers, source.triangles, out);
   } else {
     WritePovTriangleLayers(source.layers, source.triangles, out);

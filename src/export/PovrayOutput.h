@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "MapModel.h"
+#include "Matrix16.h"
 #include "Stores.h"
-#include "TrackballPort.h"
 
 namespace rvx {
 

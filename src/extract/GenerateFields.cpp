@@ -7,7 +7,7 @@
 namespace rvx {
 
 std::array<bool, 3> GenerateFields(const ZezMap& map, const IsoLayers& layers,
-                                   DisplaySettings& display, CellTables& tables,
+                                   const DisplaySettings& display, CellTables& tables,
                                    const std::string& programFolder, TriangleStore& triangles,
                                    SegmentStore& segments, ExtractionProgress& progress,
                                    MessageSink& sink, unsigned threads) {
@@ -23,7 +23,6 @@ std::array<bool, 3> GenerateFields(const ZezMap& map, const IsoLayers& layers,
                   {layers[0].LayerLevel, layers[1].LayerLevel, layers[2].LayerLevel},
                   display.ContourLayer, segments, sink);
   }
-  display.SceneListValid = 0;
   return cut;
 }
 

@@ -18,11 +18,11 @@ namespace rvx {
 // layers are extracted on `threads` threads (0: as many as suit the grid) with the serial result
 // (see ExtractLayers). If
 // ShowContourMap is set, contours all three levels on ContourLayer whatever their visibility.
-// Then SceneListValid = 0. A case table that cannot be loaded throws RvxError before any store
-// or setting changes. Returns, per layer, whether it was cut at the triangle budget in this run
-// (false for a layer not extracted).
+// A case table that cannot be loaded throws RvxError before any store changes. Returns, per
+// layer, whether it was cut at the triangle budget in this run (false for a layer not
+// extracted). The caller records the scene anew afterwards.
 std::array<bool, 3> GenerateFields(const ZezMap& map, const IsoLayers& layers,
-                                   DisplaySettings& display, CellTables& tables,
+                                   const DisplaySettings& display, CellTables& tables,
                                    const std::string& programFolder, TriangleStore& triangles,
                                    SegmentStore& segments, ExtractionProgress& progress,
                                    MessageSink& sink, unsigned threads = 0);

@@ -191,7 +191,7 @@ double AtomDistance(const Vec3& p, const Vec3& q) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-void FindBonds(AtomList& atoms, const AtomParameterTable& table, MessageSink& sink) {
+bool FindBonds(AtomList& atoms, const AtomParameterTable& table) {
   const std::size_t count = atoms.AtomNames.size();
   std::vector<const AtomParameterRow*> rowOf(count);
   for (std::size_t a = 0; a < count; ++a) {
@@ -226,24 +226,27 @@ void FindBonds(AtomList& atoms, const AtomParameterTable& table, MessageSink& si
       if (!(static_cast<double>(window.lower) < d && d < static_cast<double>(window.upper))) {
         continue;
       }
-      if (atoms.BondList.size() == static_cast<std::size_t>(kMaxBonds)) {
-        sink.Message("More than" + MessageNumber(static_cast<std::int64_t>(kMaxBonds)) +
-                     " bonds found; only the first" +
-                     MessageNumber(static_cast<std::int64_t>(kMaxBonds)) + " are shown.");
-        return;
-      }
+      if (atoms.BondList.size() == static_cast<std::size_t>(kMaxBonds)) return true;
       atoms.BondList.push_back({static_cast<std::int32_t>(b), static_cast<std::int32_t>(f)});
     }
   }
+  return false;
 }
 
-void PrepareAtoms(AtomList& atoms, const std::string& programFolder, MessageSink& sink) {
+std::string BondBudgetMessage() {
+  return "More than" + MessageNumber(static_cast<std::int64_t>(kMaxBonds)) +
+         " bonds found; only the first" + MessageNumber(static_cast<std::int64_t>(kMaxBonds)) +
+         " are shown.";
+}
+
+bool PrepareAtoms(AtomList& atoms, const std::string& programFolder) {
   const AtomParameterTable table = ReadAtomParameters(programFolder);
   AtomList prepared = atoms;
   prepared.BondList.clear();
   LookupAtomRows(prepared, table);
-  FindBonds(prepared, table, sink);
+  const bool cut = FindBonds(prepared, table);
   atoms = std::move(prepared);
+  return cut;
 }
 
 }  // namespace rvx

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "Dialogs.h"
 #include "MapModel.h"
 
 namespace rvx {
@@ -54,12 +53,15 @@ BondLimits BondWindow(const AtomParameterRow& a, const AtomParameterRow& b);
 double AtomDistance(const Vec3& p, const Vec3& q);
 
 // Replaces BondList with every pair inside its window, ordered by first atom, then second.
-// Needs field 13 set by LookupAtomRows. Keeps at most kMaxBonds bonds and tells the user once
-// through the sink when more exist.
-void FindBonds(AtomList& atoms, const AtomParameterTable& table, MessageSink& sink);
+// Needs field 13 set by LookupAtomRows. Keeps at most kMaxBonds bonds; returns true when more
+// exist, which the caller tells the user with BondBudgetMessage.
+bool FindBonds(AtomList& atoms, const AtomParameterTable& table);
+
+// "More than 100000 bonds found; only the first 100000 are shown."
+std::string BondBudgetMessage();
 
 // The post-load preparation: reads the table anew, sets every atom's row and finds the bonds.
-// On a throw the atoms are left as they were.
-void PrepareAtoms(AtomList& atoms, const std::string& programFolder, MessageSink& sink);
+// Returns FindBonds' answer. On a throw the atoms are left as they were.
+bool PrepareAtoms(AtomList& atoms, const std::string& programFolder);
 
 }  // namespace rvx

@@ -28,7 +28,7 @@ double LevelNumber(std::string_view line) {
 }  // namespace
 
 void SetLayersProperites(float lower, float upper, IsoLayers& layers, DisplaySettings& display) {
-  display.GridStyle = 1;
+  display.GridStyle = SurfaceGrid::Web;
   const float range = upper - lower;
   for (IsoLayer& layer : layers) layer.LayerVisible = true;
   display.ContourLayer = 1;

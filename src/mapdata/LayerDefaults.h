@@ -11,8 +11,8 @@ namespace rvx {
 
 inline constexpr const char* kLayerPresetFileName = "layer_limit_presets.txt";
 
-// Sets GridStyle 1, all layers visible, contour map on plane 1, and the thresholds at 0.1, 0.3
-// and 0.5 of the way from lower to upper, with the layers' fixed colours.
+// Sets the web grid style, all layers visible, contour map on plane 1, and the thresholds at 0.1,
+// 0.3 and 0.5 of the way from lower to upper, with the layers' fixed colours.
 void SetLayersProperites(float lower, float upper, IsoLayers& layers, DisplaySettings& display);
 
 // The upper value handed to SetLayersProperites: maxValue, but for .grd maps

@@ -33,6 +33,17 @@ struct MapHeader {
   int gridZ() const { return static_cast<int>(nz); }
 };
 
+// The contour plane of 1-based z plane contourLayer: the grid's rectangle from (x0, y0) to
+// (x1, y1) at height z, in display coordinates.
+struct ContourPlaneRect {
+  float x0, y0, x1, y1, z;
+};
+inline ContourPlaneRect ContourPlaneOf(const MapHeader& header, std::int16_t contourLayer) {
+  return {header.x0, header.y0, (header.nx - 1.0f) * header.dx + header.x0,
+          (header.ny - 1.0f) * header.dy + header.y0,
+          static_cast<float>(contourLayer - 1) * header.dz + header.z0};
+}
+
 // Asks the system to back a large buffer that is about to be written with huge pages, so that
 // filling a grid of hundreds of megabytes does not take tens of thousands of page faults.
 void AdviseHugePages(void* data, std::size_t bytes);
@@ -164,6 +175,20 @@ struct IsoLayer {
 };
 using IsoLayers = std::array<IsoLayer, 3>;
 
+// How a surface's triangles are drawn. None is the state before a map's defaults are set.
+enum class SurfaceGrid : std::int16_t {
+  None = 0,
+  Web = 1,        // per triangle the spokes from its centre
+  Triangles = 2,  // per triangle its closed outline
+};
+
+// What a right-click picks. None, before the viewer's defaults are set, picks nothing.
+enum class PickMode {
+  None,
+  Surface3D,  // inside the one visible surface
+  Plane2D,    // on the contour plane
+};
+
 // What the scene shows.
 struct DisplaySettings {
   std::int16_t ContourLayer = 0;  // 1-based z plane of the contour map, kept within 1..nz
@@ -171,9 +196,8 @@ struct DisplaySettings {
   bool ShowAtoms = false;
   bool ShowCell = false;
   bool ShowMarker = false;
-  std::int16_t GridStyle = 0;  // 1 web (spokes), 2 triangle outlines
-  std::string PickingMode;     // "3D" or "2D"
-  std::uint8_t SceneListValid = 0;
+  SurfaceGrid GridStyle = SurfaceGrid::None;
+  PickMode PickingMode = PickMode::None;
   // Off by default: a level's change takes effect at Apply. On: the layer is extracted and drawn
   // again at each move of its scroll bar and each edit of its box.
   bool LiveLevels = false;

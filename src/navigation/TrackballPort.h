@@ -2,13 +2,10 @@
 // Pure arithmetic, no OpenGL. Quaternions keep the scalar part last; matrices are column order.
 #pragma once
 
-#include <array>
-
+#include "Matrix16.h"
 #include "ViewState.h"
 
 namespace rvx {
-
-using Matrix16 = std::array<float, 16>;
 
 // Rotation matrix of a unit quaternion, in the element order OpenGL's matrix calls read.
 Matrix16 RotationMatrix(const Quaternion& q);

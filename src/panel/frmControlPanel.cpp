@@ -208,10 +208,14 @@ void frmControlPanel::BuildControls() {
           [this](bool checked) { CheckLive_Click(checked); });
   connect(Check6_, &QCheckBox::clicked, this,
           [this](bool checked) { state_.display.ShowCell = checked; });
-  connect(Option1_, &QRadioButton::clicked, this, [this] { state_.display.GridStyle = 1; });
-  connect(Option2_, &QRadioButton::clicked, this, [this] { state_.display.GridStyle = 2; });
-  connect(Option3_, &QRadioButton::clicked, this, [this] { state_.display.PickingMode = "3D"; });
-  connect(Option4_, &QRadioButton::clicked, this, [this] { state_.display.PickingMode = "2D"; });
+  connect(Option1_, &QRadioButton::clicked, this,
+          [this] { state_.display.GridStyle = SurfaceGrid::Web; });
+  connect(Option2_, &QRadioButton::clicked, this,
+          [this] { state_.display.GridStyle = SurfaceGrid::Triangles; });
+  connect(Option3_, &QRadioButton::clicked, this,
+          [this] { state_.display.PickingMode = PickMode::Surface3D; });
+  connect(Option4_, &QRadioButton::clicked, this,
+          [this] { state_.display.PickingMode = PickMode::Plane2D; });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -307,8 +311,8 @@ void frmControlPanel::SyncChoices() {
   Check6_->setChecked(display.ShowCell);
   const QSignalBlocker quietWeb(Option1_), quietTriangles(Option2_);
   const QSignalBlocker quiet3D(Option3_), quiet2D(Option4_);
-  (display.GridStyle == 1 ? Option1_ : Option2_)->setChecked(true);
-  (display.PickingMode == "3D" ? Option3_ : Option4_)->setChecked(true);
+  (display.GridStyle == SurfaceGrid::Web ? Option1_ : Option2_)->setChecked(true);
+  (display.PickingMode == PickMode::Surface3D ? Option3_ : Option4_)->setChecked(true);
 }
 
 void frmControlPanel::HScroll_Change(int layerIndex) {
@@ -390,7 +394,6 @@ void frmControlPanel::ReadInputs() {
 
 void frmControlPanel::Command1_Click() {
   ReadInputs();
-  state_.display.SceneListValid = 0;
   host_.PanelGenerateFields();
   // Apply has extracted every layer at its settled level: live requests raised on the way
   // (the bars moving to their steps) have nothing left to do.

@@ -25,7 +25,8 @@ namespace rvx {
 class ControlPanelHost {
  public:
   virtual ~ControlPanelHost() = default;
-  // Re-extracts surfaces and contours from the current settings (Apply).
+  // Re-extracts surfaces and contours from the current settings and records the scene anew
+  // (Apply).
   virtual void PanelGenerateFields() = 0;
   virtual void PanelRepaint() = 0;
   // Live levels: extracts the marked layers (index 0..2) again at their current levels and

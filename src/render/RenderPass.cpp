@@ -27,8 +27,8 @@ void ReportPendingError(MessageSink& sink, GlWarningLog& warnings) {
   }
 }
 
-void DrawEye(const char* eye, const AspectFactors& aspect, const ViewState& view, Scene& scene,
-             SceneInputs& inputs) {
+void DrawEye(Eye eye, const AspectFactors& aspect, const ViewState& view, Scene& scene,
+             const SceneInputs& inputs) {
   Kamera(eye, aspect.x, aspect.y);
   glMatrixMode(GL_MODELVIEW);
   recalcModelView(view);
@@ -37,57 +37,58 @@ void DrawEye(const char* eye, const AspectFactors& aspect, const ViewState& view
 
 }  // namespace
 
-bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, const ViewState& view,
-                 Scene& scene, SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
+void RenderFrame(StereoMode stereoMode, const AspectFactors& aspect, const ViewState& view,
+                 Scene& scene, const SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
                  const std::function<void()>& swapBuffers, InterlaceMask* mask, bool swapEyes) {
-  const char* const left = swapEyes ? "RightEye" : "LeftEye";
-  const char* const right = swapEyes ? "LeftEye" : "RightEye";
+  const Eye left = swapEyes ? Eye::Right : Eye::Left;
+  const Eye right = swapEyes ? Eye::Left : Eye::Right;
   ReportPendingError(sink, warnings);
   glEnable(GL_DEPTH_TEST);
-  if (stereoMode == "NoStereo") {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawEye("CentralEye", aspect, view, scene, inputs);
-    glFlush();
-  } else if (stereoMode == "StereoHW") {
-    glDrawBuffer(GL_BACK_LEFT);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawEye(left, aspect, view, scene, inputs);
-    glDrawBuffer(GL_BACK_RIGHT);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawEye(right, aspect, view, scene, inputs);
-    glFlush();
-  } else if (stereoMode == "StereoInterlaced") {
-    if (mask != nullptr) EnsureInterlaceMask(*mask);
-    auto drawBothEyes = [&] {
-      glEnable(GL_DEPTH_TEST);  // the mask turns it off
-      glEnable(GL_STENCIL_TEST);
-      // The stencil buffer keeps the mask, so it is not cleared.
+  switch (stereoMode) {
+    case StereoMode::NoStereo:
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      glStencilFunc(GL_NOTEQUAL, 1, 1);
+      DrawEye(Eye::Central, aspect, view, scene, inputs);
+      glFlush();
+      break;
+    case StereoMode::StereoHW:
+      glDrawBuffer(GL_BACK_LEFT);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       DrawEye(left, aspect, view, scene, inputs);
-      glStencilFunc(GL_EQUAL, 1, 1);
+      glDrawBuffer(GL_BACK_RIGHT);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       DrawEye(right, aspect, view, scene, inputs);
       glFlush();
-    };
-    drawBothEyes();
-    if (mask != nullptr && !mask->settled && swapBuffers) {
-      // The buffers a mask of a new size (or after an expose) went into may be replaced at the
-      // swap: Mesa's software path reads the window's size only there. So the mask and the frame
-      // are drawn once more after it.
-      swapBuffers();
-      mask->settled = true;
-      DrawInterlaceMask(mask->width, mask->height, mask->firstRow);
+      break;
+    case StereoMode::StereoInterlaced: {
+      if (mask != nullptr) EnsureInterlaceMask(*mask);
+      auto drawBothEyes = [&] {
+        glEnable(GL_DEPTH_TEST);  // the mask turns it off
+        glEnable(GL_STENCIL_TEST);
+        // The stencil buffer keeps the mask, so it is not cleared.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glStencilFunc(GL_NOTEQUAL, 1, 1);
+        DrawEye(left, aspect, view, scene, inputs);
+        glStencilFunc(GL_EQUAL, 1, 1);
+        DrawEye(right, aspect, view, scene, inputs);
+        glFlush();
+      };
       drawBothEyes();
+      if (mask != nullptr && !mask->settled && swapBuffers) {
+        // The buffers a mask of a new size (or after an expose) went into may be replaced at the
+        // swap: Mesa's software path reads the window's size only there. So the mask and the
+        // frame are drawn once more after it.
+        swapBuffers();
+        mask->settled = true;
+        DrawInterlaceMask(mask->width, mask->height, mask->firstRow);
+        drawBothEyes();
+      }
+      break;
     }
-  } else {
-    return false;
   }
   if (swapBuffers) swapBuffers();
-  return true;
 }
 
-AspectFactors ResizeView(int width, int height, const std::string& stereoMode,
-                         InterlaceMask* mask) {
+AspectFactors ResizeView(int width, int height, StereoMode stereoMode, InterlaceMask* mask) {
   int w = width;
   int h = height;
   if (w <= 0 || h <= 0) {
@@ -95,7 +96,7 @@ AspectFactors ResizeView(int width, int height, const std::string& stereoMode,
     h = 1;
   }
   AspectFactors aspect;
-  if (stereoMode == "StereoInterlaced") {
+  if (stereoMode == StereoMode::StereoInterlaced) {
     if (mask != nullptr) {
       WantInterlaceMask(*mask, w, h, mask->firstRow);
       InvalidateInterlaceMask(*mask);

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "Dialogs.h"
 #include "IntrlaceStencil.h"
 #include "Scene.h"
+#include "StereoMode.h"
 #include "StereoProjection.h"
 #include "ViewState.h"
 
@@ -20,16 +20,15 @@ struct GlWarningLog {
   std::vector<int> shownCodes;
 };
 
-// Draws one frame: reports a pending OpenGL error, then draws one eye ("NoStereo") or both
-// eyes ("StereoHW" into back-left and back-right, "StereoInterlaced" through the stencil mask)
-// and calls swapBuffers (may be empty). Returns false, drawing nothing and not swapping, for any
-// other stereo mode.
+// Draws one frame: reports a pending OpenGL error, then draws one eye (NoStereo) or both eyes
+// (StereoHW into back-left and back-right, StereoInterlaced through the stencil mask) and calls
+// swapBuffers (may be empty).
 // mask (interlaced only, may be null): the window's mask record; the mask is drawn first when
 // the stencil buffer may not hold it, and a new mask is drawn again with a second frame after
 // the first swap. swapEyes gives the left eye's picture to the right buffer or rows and the
 // right eye's to the left ones, for displays wired the other way round.
-bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, const ViewState& view,
-                 Scene& scene, SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
+void RenderFrame(StereoMode stereoMode, const AspectFactors& aspect, const ViewState& view,
+                 Scene& scene, const SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
                  const std::function<void()>& swapBuffers, InterlaceMask* mask = nullptr,
                  bool swapEyes = false);
 
@@ -37,7 +36,7 @@ bool RenderFrame(const std::string& stereoMode, const AspectFactors& aspect, con
 // returns the aspect factors. A zero or negative side (minimised window) counts as 1 x 1. The
 // caller repaints afterwards. With a mask record the mask takes the new size, keeps its first
 // row and is drawn afresh.
-AspectFactors ResizeView(int width, int height, const std::string& stereoMode,
+AspectFactors ResizeView(int width, int height, StereoMode stereoMode,
                          InterlaceMask* mask = nullptr);
 
 }  // namespace rvx

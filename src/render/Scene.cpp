@@ -20,8 +20,8 @@ inline void Colour(const std::array<float, 3>& rgb) { glColor3f(rgb[0], rgb[1], 
 
 }  // namespace
 
-float ThinLineWidth(const std::string& stereoMode) {
-  return stereoMode == "StereoInterlaced" ? 2.0f : 1.0f;
+float ThinLineWidth(StereoMode stereoMode) {
+  return stereoMode == StereoMode::StereoInterlaced ? 2.0f : 1.0f;
 }
 
 Scene::~Scene() {
@@ -33,6 +33,7 @@ Scene::~Scene() {
 
 void Scene::Release() {
   glDeleteLists(kSceneList, 1);
+  listValid_ = false;
   for (GLUquadric*& quadric : quadrics_) {
     if (quadric != nullptr) gluDeleteQuadric(quadric);
     quadric = nullptr;
@@ -51,8 +52,8 @@ GLUquadric* Scene::Quadric(std::size_t slot) {
   return quadric;
 }
 
-void Scene::objekt(SceneInputs& in) {
-  if (in.display.SceneListValid == 1) {
+void Scene::objekt(const SceneInputs& in) {
+  if (listValid_) {
     glCallList(kSceneList);
     return;
   }
@@ -71,9 +72,9 @@ void Scene::objekt(SceneInputs& in) {
   if (in.peaks.count > 0) DrawPeaks(in.peaks);
   if (in.display.ShowAtoms) DrawAtoms(in.map.atoms, in.stereoMode);
   glDisable(GL_LIGHTING);
-  if (in.display.GridStyle == 1) {
+  if (in.display.GridStyle == SurfaceGrid::Web) {
     SpiderGrid(in.layers, in.triangles, in.stereoMode);
-  } else if (in.display.GridStyle == 2) {
+  } else if (in.display.GridStyle == SurfaceGrid::Triangles) {
     TriangleGrid(in.layers, in.triangles, in.stereoMode);
   }
   if (in.display.ShowContourMap) {
@@ -81,7 +82,7 @@ void Scene::objekt(SceneInputs& in) {
   }
   if (in.display.ShowCell) DrawCell(in.map.cell);
   glEndList();
-  in.display.SceneListValid = 1;
+  listValid_ = true;
   glCallList(kSceneList);
 }
 
@@ -99,7 +100,7 @@ void Scene::DrawPeaks(const PeakList& peaks) {
   }
 }
 
-void Scene::DrawAtoms(const AtomList& atoms, const std::string& stereoMode) {
+void Scene::DrawAtoms(const AtomList& atoms, StereoMode stereoMode) {
   GLUquadric* quadric = Quadric(kAtomQuadric);
   const std::size_t atomCount = std::min(atoms.AtomNames.size(), atoms.AtomData.size());
   for (std::size_t i = 0; i < atomCount; ++i) {
@@ -172,8 +173,7 @@ void DrawLayerLines(const std::vector<Triangle>& layer, const std::array<float, 
 
 }  // namespace
 
-void SpiderGrid(const IsoLayers& layers, const TriangleStore& triangles,
-                const std::string& stereoMode) {
+void SpiderGrid(const IsoLayers& layers, const TriangleStore& triangles, StereoMode stereoMode) {
   glLineWidth(ThinLineWidth(stereoMode));
   for (std::size_t layer = 0; layer < 3; ++layer) {
     if (!layers[layer].LayerVisible) continue;
@@ -191,8 +191,7 @@ void SpiderGrid(const IsoLayers& layers, const TriangleStore& triangles,
   }
 }
 
-void TriangleGrid(const IsoLayers& layers, const TriangleStore& triangles,
-                  const std::string& stereoMode) {
+void TriangleGrid(const IsoLayers& layers, const TriangleStore& triangles, StereoMode stereoMode) {
   glLineWidth(ThinLineWidth(stereoMode));
   for (std::size_t layer = 0; layer < 3; ++layer) {
     if (!layers[layer].LayerVisible) continue;
@@ -224,16 +223,14 @@ void ContourMap(const IsoLayers& layers, const SegmentStore& segments, const Map
   }
   glDisableClientState(GL_VERTEX_ARRAY);
 
-  const float z = static_cast<float>(contourLayer - 1) * header.dz + header.z0;
-  const float x1 = (header.nx - 1.0f) * header.dx + header.x0;
-  const float y1 = (header.ny - 1.0f) * header.dy + header.y0;
+  const ContourPlaneRect r = ContourPlaneOf(header, contourLayer);
   glColor3f(0.7f, 0.7f, 0.7f);
   glLineWidth(2.0f);
   glBegin(GL_LINE_LOOP);
-  glVertex3f(header.x0, header.y0, z);
-  glVertex3f(x1, header.y0, z);
-  glVertex3f(x1, y1, z);
-  glVertex3f(header.x0, y1, z);
+  glVertex3f(r.x0, r.y0, r.z);
+  glVertex3f(r.x1, r.y0, r.z);
+  glVertex3f(r.x1, r.y1, r.z);
+  glVertex3f(r.x0, r.y1, r.z);
   glEnd();
 }
 

@@ -44,23 +44,28 @@ void MultEyeProjection(float xmin, float xmax, float ymin, float ymax, float nea
   ApplyEyeFrustum(xmin, xmax, ymin, ymax, nearValue, farValue, zeroParallaxZ, distance, eyeOffset);
 }
 
-void Kamera(const std::string& eye, float aspectX, float aspectY) {
+void Kamera(Eye eye, float aspectX, float aspectY) {
   const float xmax = kHalfExtent * aspectX;
   const float xmin = -kHalfExtent * aspectX;
   const float ymax = kHalfExtent * aspectY;
   const float ymin = -kHalfExtent * aspectY;
-  if (eye == "CentralEyePicking") {
-    MultEyeProjection(xmin, xmax, ymin, ymax, kNearValue, kFarValue, kZeroParallaxZ, kDistance,
-                      0.0f);
-  } else if (eye == "CentralEye") {
-    SetEyeProjection(xmin, xmax, ymin, ymax, kNearValue, kFarValue, kZeroParallaxZ, kDistance,
-                     0.0f);
-  } else if (eye == "LeftEye") {
-    SetEyeProjection(xmin, xmax, ymin, ymax, kNearValue, kFarValue, kZeroParallaxZ, kDistance,
-                     -kEyeOffset);
-  } else if (eye == "RightEye") {
-    SetEyeProjection(xmin, xmax, ymin, ymax, kNearValue, kFarValue, kZeroParallaxZ, kDistance,
-                     kEyeOffset);
+  switch (eye) {
+    case Eye::CentralPicking:
+      MultEyeProjection(xmin, xmax, ymin, ymax, kNearValue, kFarValue, kZeroParallaxZ, kDistance,
+                        0.0f);
+      break;
+    case Eye::Central:
+      SetEyeProjection(xmin, xmax, ymin, ymax, kNearValue, kFarValue, kZeroParallaxZ, kDistance,
+                       0.0f);
+      break;
+    case Eye::Left:
+      SetEyeProjection(xmin, xmax, ymin, ymax, kNearValue, kFarValue, kZeroParallaxZ, kDistance,
+                       -kEyeOffset);
+      break;
+    case Eye::Right:
+      SetEyeProjection(xmin, xmax, ymin, ymax, kNearValue, kFarValue, kZeroParallaxZ, kDistance,
+                       kEyeOffset);
+      break;
   }
 }
 

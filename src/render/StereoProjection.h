@@ -1,8 +1,6 @@
 // Off-axis eye projections around a fixed zero-parallax plane.
 #pragma once
 
-#include <string>
-
 namespace rvx {
 
 // Scale of the view window per axis; the shorter window side spans 12 units at z = 0.
@@ -21,10 +19,16 @@ inline constexpr float kViewHalfExtent = 6.0f;
 inline constexpr float kNearZ = 15.0f;
 inline constexpr float kFarZ = -15.0f;
 
-// Projection for "CentralEye", "LeftEye", "RightEye" (replacing the matrix) or
-// "CentralEyePicking" (multiplied onto the current matrix, which holds the pick matrix).
-// Any other selector changes nothing.
-void Kamera(const std::string& eye, float aspectX, float aspectY);
+// The eye a projection is made for.
+enum class Eye {
+  Central,         // mono: replaces the projection matrix
+  Left,            // stereo: replaces the projection matrix
+  Right,           // stereo: replaces the projection matrix
+  CentralPicking,  // mono, multiplied onto the current matrix, which holds the pick matrix
+};
+
+// Projection for the eye at the given aspect factors.
+void Kamera(Eye eye, float aspectX, float aspectY);
 
 // Selects the projection matrix, loads the identity and applies the eye's frustum and shift.
 void SetEyeProjection(float xmin, float xmax, float ymin, float ymax, float nearValue,

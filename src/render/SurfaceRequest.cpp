@@ -3,11 +3,11 @@
 
 namespace rvx {
 
-SurfaceRequest SurfaceRequestFor(const std::string& stereoMode) {
+SurfaceRequest SurfaceRequestFor(StereoMode stereoMode) {
   SurfaceRequest request;
-  if (stereoMode == "StereoHW") {
+  if (stereoMode == StereoMode::StereoHW) {
     request.stereo = true;
-  } else if (stereoMode == "StereoInterlaced") {
+  } else if (stereoMode == StereoMode::StereoInterlaced) {
     request.stencilBits = 1;
   }
   return request;
@@ -17,11 +17,12 @@ SurfaceRequest SurfaceRequestFor(const std::string& stereoMode) {
 
 namespace rvx {
 
-StereoModeInUse ModeForGrantedBuffers(const std::string& requested, bool stereo, int stencilBits) {
-  if (requested == "StereoHW" && !stereo)
-    return {"NoStereo", "Quad-buffered stereo is not available on this display; showing mono."};
-  if (requested == "StereoInterlaced" && stencilBits < 1)
-    return {"NoStereo",
+StereoModeInUse ModeForGrantedBuffers(StereoMode requested, bool stereo, int stencilBits) {
+  if (requested == StereoMode::StereoHW && !stereo)
+    return {StereoMode::NoStereo,
+            "Quad-buffered stereo is not available on this display; showing mono."};
+  if (requested == StereoMode::StereoInterlaced && stencilBits < 1)
+    return {StereoMode::NoStereo,
             "Interlaced stereo needs a stencil buffer, which this display does not give; "
             "showing mono."};
   return {requested, ""};

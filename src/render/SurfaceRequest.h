@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "StereoMode.h"
+
 namespace rvx {
 
 struct SurfaceRequest {
@@ -18,9 +20,9 @@ struct SurfaceRequest {
   bool stereo = false;  // left and right back buffers
 };
 
-// The request for a stereo mode. Anything but "StereoHW" and "StereoInterlaced" gets the mono
-// request, so a mode string that never got set still yields a usable window.
-SurfaceRequest SurfaceRequestFor(const std::string& stereoMode);
+// The request for a stereo mode: stereo buffers for StereoHW, a 1-bit stencil for
+// StereoInterlaced, the mono request for NoStereo.
+SurfaceRequest SurfaceRequestFor(StereoMode stereoMode);
 
 }  // namespace rvx
 
@@ -29,12 +31,12 @@ namespace rvx {
 // The stereo mode a window can draw with the buffers the platform gave, and what to tell the
 // user when that is not the mode asked for (empty when it is).
 struct StereoModeInUse {
-  std::string mode;
+  StereoMode mode = StereoMode::NoStereo;
   std::string message;
 };
 
-// "StereoHW" without stereo buffers and "StereoInterlaced" without a stencil bit fall back to
-// "NoStereo"; every other request keeps its mode.
-StereoModeInUse ModeForGrantedBuffers(const std::string& requested, bool stereo, int stencilBits);
+// StereoHW without stereo buffers and StereoInterlaced without a stencil bit fall back to
+// NoStereo; every other request keeps its mode.
+StereoModeInUse ModeForGrantedBuffers(StereoMode requested, bool stereo, int stencilBits);
 
 }  // namespace rvx

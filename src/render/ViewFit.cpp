@@ -44,7 +44,7 @@ MapBox MapBoxOf(const MapHeader& header) {
 }
 
 void FitMapInView(ViewState& view, const MapHeader& header, const AspectFactors& aspect,
-                  const std::string& stereoMode) {
+                  StereoMode stereoMode) {
   view.rotateDrag = false;
   view.zoomDrag = false;
   view.spin = false;
@@ -72,7 +72,7 @@ void FitMapInView(ViewState& view, const MapHeader& header, const AspectFactors&
     corners.push_back(eye);
   }
   const std::vector<double> eyes =
-      stereoMode == "StereoHW" || stereoMode == "StereoInterlaced"
+      stereoMode != StereoMode::NoStereo
           ? std::vector<double>{-static_cast<double>(kEyeOffset), static_cast<double>(kEyeOffset)}
           : std::vector<double>{0.0};
 

@@ -1,9 +1,8 @@
 // "Fit map in view": the view that shows the whole map box.
 #pragma once
 
-#include <string>
-
 #include "MapModel.h"
+#include "StereoMode.h"
 #include "StereoProjection.h"
 #include "ViewState.h"
 
@@ -25,6 +24,6 @@ MapBox MapBoxOf(const MapHeader& header);
 // keeping the current rotation. Drag and spin stop. A box of no extent is only centred; a
 // header that is not finite leaves the view alone. The caller repaints.
 void FitMapInView(ViewState& view, const MapHeader& header, const AspectFactors& aspect,
-                  const std::string& stereoMode);
+                  StereoMode stereoMode);
 
 }  // namespace rvx

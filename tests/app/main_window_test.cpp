@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "ScriptedUi.h"
+#include "StartupRequest.h"
 #include "TesseraGeneration.h"
 #include "frmMain.h"
 
@@ -41,7 +42,8 @@ struct Harness {
 
   explicit Harness(const std::string& forced = "") {
     App();
-    window = std::make_unique<frmMain>(forced, RVX_BIN_DIR, &dialogs, &messages);
+    window =
+        std::make_unique<frmMain>(ParseForcedStereoMode(forced), RVX_BIN_DIR, &dialogs, &messages);
   }
   ~Harness() {
     window->state().peaks.count = 0;  // no save dialog on the way out
@@ -123,19 +125,24 @@ TEST(MainWindow, StartsOnExampleMapWithThreeLayersAndAllEyesDrawn) {
   Harness h;
   ASSERT_TRUE(h.window->StartUp(kSucrose));
   ViewerState& s = h.window->state();
-  EXPECT_EQ(s.StereoMode, "NoStereo");
+  EXPECT_EQ(s.stereoMode, StereoMode::NoStereo);
   EXPECT_EQ(s.map.header.gridX(), 43);
   for (int layer = 1; layer <= 3; ++layer) EXPECT_GT(s.triangles.TriangleCount(layer), 0);
   EXPECT_GT(s.segments.SegmentCount(1), 0);
   EXPECT_GT(s.map.atoms.BondCount(), 0);
-  EXPECT_EQ(s.display.PickingMode, "3D");
+  EXPECT_EQ(s.display.PickingMode, PickMode::Surface3D);
   EXPECT_TRUE(s.display.ShowAtoms);
   EXPECT_FALSE(s.display.ShowCell);
   EXPECT_EQ(s.view.zoom, 1.0f);
   EXPECT_NE(h.window->controlPanel(), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
   h.window->Form_Paint();
-  EXPECT_EQ(s.display.SceneListValid, 1);
+  EXPECT_TRUE(h.window->scene().IsValid());
+  // Extracting again (Apply) records the scene anew at the next paint.
+  h.window->GenerateFields();
+  EXPECT_FALSE(h.window->scene().IsValid());
+  h.window->Form_Paint();
+  EXPECT_TRUE(h.window->scene().IsValid());
   EXPECT_TRUE(h.messages.messages.empty());
 }
 
@@ -241,8 +248,8 @@ TEST(MainWindow, ForcedStereoModesAndTheMonoFallbackWithoutStereoBuffers) {
   {
     Harness h("StereoInterlaced");
     ASSERT_TRUE(h.window->StartUp("-StereoHW " + kSucrose));
-    EXPECT_EQ(h.window->state().StereoMode, "StereoInterlaced");
-    EXPECT_EQ(h.window->state().StereoModeInUse, "StereoInterlaced");
+    EXPECT_EQ(h.window->state().stereoMode, StereoMode::StereoInterlaced);
+    EXPECT_EQ(h.window->state().stereoModeInUse, StereoMode::StereoInterlaced);
     EXPECT_GE(h.window->view()->context()->format().stencilBufferSize(), 1);
     EXPECT_TRUE(h.messages.messages.empty());
   }
@@ -251,14 +258,14 @@ TEST(MainWindow, ForcedStereoModesAndTheMonoFallbackWithoutStereoBuffers) {
     // mono picture. One message says so; no OpenGL error follows, however many frames.
     Harness h("StereoHW");
     ASSERT_TRUE(h.window->StartUp(kSucrose));
-    EXPECT_EQ(h.window->state().StereoMode, "StereoHW");
+    EXPECT_EQ(h.window->state().stereoMode, StereoMode::StereoHW);
     const QSurfaceFormat format = h.window->view()->context()->format();
     EXPECT_GE(format.depthBufferSize(), 16);
     EXPECT_EQ(format.swapBehavior(), QSurfaceFormat::DoubleBuffer);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
     for (int frame = 0; frame < 5; ++frame) h.window->Form_Paint();
     if (!format.stereo()) {
-      EXPECT_EQ(h.window->state().StereoModeInUse, "NoStereo");
+      EXPECT_EQ(h.window->state().stereoModeInUse, StereoMode::NoStereo);
       EXPECT_EQ(h.messages.messages,
                 std::vector<std::string>{
                     "Quad-buffered stereo is not available on this display; showing mono."});
@@ -272,7 +279,7 @@ TEST(MainWindow, ForcedStereoModesAndTheMonoFallbackWithoutStereoBuffers) {
       }
       EXPECT_TRUE(modeShown) << "About names the mode in use";
     } else {
-      EXPECT_EQ(h.window->state().StereoModeInUse, "StereoHW");
+      EXPECT_EQ(h.window->state().stereoModeInUse, StereoMode::StereoHW);
       EXPECT_TRUE(h.messages.messages.empty());
     }
     ASSERT_TRUE(h.window->view()->MakeCurrent());
@@ -379,11 +386,11 @@ TEST_F(ViewEvents, LiveLevelsExtractAndDrawTheMovedLayerOnlyWhenSwitchedOn) {
   ASSERT_NE(bar, nullptr);
   const TriangleStore before = s().triangles;
   QCoreApplication::processEvents();
-  ASSERT_EQ(s().display.SceneListValid, 1);
+  ASSERT_TRUE(h->window->scene().IsValid());
 
   bar->setValue(bar->value() + 3000);  // off: the setting changes, the scene waits for Apply
   QCoreApplication::processEvents();
-  EXPECT_EQ(s().display.SceneListValid, 1);
+  EXPECT_TRUE(h->window->scene().IsValid());
   for (std::size_t n = 0; n < 3; ++n)
     EXPECT_EQ(s().triangles.layers[n].size(), before.layers[n].size()) << n;
 
@@ -402,7 +409,7 @@ TEST_F(ViewEvents, LiveLevelsExtractAndDrawTheMovedLayerOnlyWhenSwitchedOn) {
                            expected.layers[1].size() * sizeof(Triangle)));
   EXPECT_EQ(s().triangles.layers[0].size(), before.layers[0].size());
   EXPECT_EQ(s().triangles.layers[2].size(), before.layers[2].size());
-  EXPECT_EQ(s().display.SceneListValid, 1);
+  EXPECT_TRUE(h->window->scene().IsValid());
   EXPECT_TRUE(h->messages.messages.empty());
 }
 

@@ -37,7 +37,7 @@ struct Harness {
 
   Harness() {
     App();
-    window = std::make_unique<frmMain>("", RVX_BIN_DIR, &dialogs, &messages);
+    window = std::make_unique<frmMain>(std::nullopt, RVX_BIN_DIR, &dialogs, &messages);
   }
   ~Harness() {
     window->state().peaks.count = 0;
@@ -100,7 +100,7 @@ TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) 
     EXPECT_EQ(h.window->windowTitle().toStdString(), "Visualized file: " + paths[f]);
     ViewerState& s = h.window->state();
     s.display.ShowCell = true;
-    s.display.SceneListValid = 0;
+    h.window->scene().Invalidate();
     layers[f] = s.layers;
     for (int layer = 1; layer <= 3; ++layer)
       triangles[f][layer - 1] = s.triangles.TriangleCount(layer);

@@ -52,7 +52,7 @@ struct PeakHarness {
 
   explicit PeakHarness(const std::string& map) {
     EnsureApp();
-    window = std::make_unique<frmMain>("", RVX_BIN_DIR, &dialogs, &messages);
+    window = std::make_unique<frmMain>(std::nullopt, RVX_BIN_DIR, &dialogs, &messages);
     window->SetPeakSearchAsk(&search);
     started = window->StartUp(map);
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RvxError.h"
 #include "StartupRequest.h"
 
 namespace rvx {
@@ -37,10 +38,21 @@ TEST(StartupRequest, CommandLineCases) {
       {"/maps/a.fou", "StereoHW", "StereoHW", "/maps/a.fou"},
   };
   for (const Case& c : cases) {
-    StartupRequest parsed = ParseRequest(c.request, "Nothing");
-    EXPECT_EQ(ApplyForcedStereoMode(parsed.stereoMode, c.forced), c.mode) << c.request;
+    StartupRequest parsed = ParseRequest(c.request);
+    EXPECT_STREQ(
+        StereoModeName(ApplyForcedStereoMode(parsed.stereoMode, ParseForcedStereoMode(c.forced))),
+        c.mode)
+        << c.request;
     EXPECT_EQ(parsed.mapPath, c.path) << c.request;
   }
+}
+
+TEST(StartupRequest, ForcedModeIsNoneANamedModeOrRefused) {
+  EXPECT_FALSE(ParseForcedStereoMode("").has_value());
+  EXPECT_EQ(ParseForcedStereoMode("StereoHW"), StereoMode::StereoHW);
+  EXPECT_EQ(ParseForcedStereoMode("StereoInterlaced"), StereoMode::StereoInterlaced);
+  for (const char* name : {"Nothing", "stereohw", "Stereo"})
+    EXPECT_THROW(ParseForcedStereoMode(name), RvxError) << name;
 }
 
 TEST(StartupRequest, JoinsArgumentsWithSingleBlanks) {

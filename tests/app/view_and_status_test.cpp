@@ -44,7 +44,7 @@ struct Harness {
 
   Harness() {
     App();
-    window = std::make_unique<frmMain>("", RVX_BIN_DIR, &dialogs, &messages);
+    window = std::make_unique<frmMain>(std::nullopt, RVX_BIN_DIR, &dialogs, &messages);
   }
   ~Harness() {
     window->state().peaks.count = 0;  // no save dialog on the way out
@@ -102,7 +102,7 @@ mapwriter::MapDescription ThreeBlobs() {
 // The window pixel (y downwards) where a display point is seen in the central eye.
 QPoint PixelOf(Harness& h, const Vec3& point) {
   EXPECT_TRUE(h.view()->MakeCurrent());
-  Kamera("CentralEye", h.s().aspect.x, h.s().aspect.y);
+  Kamera(Eye::Central, h.s().aspect.x, h.s().aspect.y);
   recalcModelView(h.s().view);
   std::array<GLdouble, 16> modelView{}, projection{};
   glGetDoublev(GL_MODELVIEW_MATRIX, modelView.data());
@@ -172,7 +172,7 @@ TEST(FitMapInView, KeyAndMenuItemCentreTheMapBoxAndStartUpIsUnchanged) {
 
   QTest::keyClick(h.view(), Qt::Key_Left);
   ViewState expected = h.s().view;
-  FitMapInView(expected, h.s().map.header, h.s().aspect, h.s().StereoMode);
+  FitMapInView(expected, h.s().map.header, h.s().aspect, h.s().stereoMode);
   ASSERT_NE(expected.zoom, 1.0f);
   QTest::keyClick(h.view(), Qt::Key_F);
   EXPECT_EQ(h.s().view.zoom, expected.zoom);

@@ -234,7 +234,7 @@ TEST(PovLayers, LargeLayerTextEqualsCylinderByCylinder) {
 TEST(PovScene, GridStyleOtherThanWebOrTriangleIsRefused) {
   for (std::int16_t style : {0, 3}) {
     SceneParts s = test::EdgeCaseScene();
-    s.display.GridStyle = style;
+    s.display.GridStyle = static_cast<SurfaceGrid>(style);
     EXPECT_THROW(PovSceneText(s.source(), kSmallHead), RvxError) << "style " << style;
   }
 }
@@ -256,7 +256,7 @@ TEST(PovScene, WholeFilesMatchGoldenCopies) {
   const bool update = std::getenv("RVX_UPDATE_GOLDEN") != nullptr;
   for (const Case& c : cases) {
     SceneParts s = test::EdgeCaseScene();
-    s.display.GridStyle = c.gridStyle;
+    s.display.GridStyle = static_cast<SurfaceGrid>(c.gridStyle);
     s.display.ShowAtoms = c.atoms;
     s.display.ShowContourMap = c.contours;
     s.display.ShowCell = c.cell;

@@ -57,7 +57,7 @@ TEST(PovrayRender, SmallSceneInBothGridStyles) {
   SKIP_WITHOUT_POVRAY();
   for (std::int16_t style : {1, 2}) {
     test::SceneParts s = test::RenderableScene();
-    s.display.GridStyle = style;
+    s.display.GridStyle = static_cast<SurfaceGrid>(style);
     ExpectCleanRender(PovSceneText(s.source(), ShippedHead()),
                       "grid style " + std::to_string(style));
   }
@@ -72,7 +72,7 @@ TEST(PovrayRender, ExampleMapInBothGridStyles) {
   for (int level = 1; level <= 3; ++level) ASSERT_GE(s.segments.SegmentCount(level), 2) << level;
   ASSERT_GE(s.map.atoms.BondCount(), 2);
   for (std::int16_t style : {1, 2}) {
-    s.display.GridStyle = style;
+    s.display.GridStyle = static_cast<SurfaceGrid>(style);
     ExpectCleanRender(PovSceneText(s.source(), ShippedHead()),
                       "sucrose_fo.fou, grid style " + std::to_string(style));
   }
@@ -151,7 +151,7 @@ TEST(PovrayRender, AtomsLandWhereTheWindowDrawsThem) {
   const Case cases[] = {{320, 240}, {200, 300}};
   for (const Case& c : cases) {
     test::SceneParts s;
-    s.display.GridStyle = 1;
+    s.display.GridStyle = SurfaceGrid::Web;
     s.display.ShowAtoms = true;
     s.map.atoms.AtomNames = {"O   ", "N   "};
     s.map.atoms.AtomData.resize(2);

@@ -62,7 +62,7 @@ SceneParts EdgeCaseScene() {
   s.display.ShowAtoms = true;
   s.display.ShowContourMap = true;
   s.display.ShowCell = true;
-  s.display.GridStyle = 1;
+  s.display.GridStyle = SurfaceGrid::Web;
   s.display.ContourLayer = 2;
   s.modelView = {0.5f, -0.25f, 0, 0, 0.25f, 0.5f, 1e-5f, 0, 0, 0, 1, 0, 1.5f, -2, -3, 1};
   return s;
@@ -90,7 +90,7 @@ SceneParts RenderableScene() {
   s.display.ShowAtoms = true;
   s.display.ShowContourMap = true;
   s.display.ShowCell = true;
-  s.display.GridStyle = 1;
+  s.display.GridStyle = SurfaceGrid::Web;
   s.display.ContourLayer = 2;
   // Turned a little about x and y so that the cell's depth shows.
   Quaternion q{0.15f, 0.2f, 0.0f, 0.97f};
@@ -106,11 +106,11 @@ SceneParts ExampleMapScene(const std::string& mapPath, MapFormat format) {
   s.map = ReadMapFile(mapPath, format);
   SetLayersProperites(s.map.header.minValue, UpperValueForFormat(s.map.header, s.map.format),
                       s.layers, s.display);
-  PrepareAtoms(s.map.atoms, RVX_DATA_DIR, sink);
+  PrepareAtoms(s.map.atoms, RVX_DATA_DIR);
   s.display.ContourLayer = static_cast<std::int16_t>(s.map.header.gridZ() / 2);
   s.display.ShowAtoms = true;
   s.display.ShowCell = true;
-  s.display.PickingMode = "3D";
+  s.display.PickingMode = PickMode::Surface3D;
   CellTables tables;
   SilentProgress progress;
   GenerateFields(s.map, s.layers, s.display, tables, RVX_DATA_DIR, s.triangles, s.segments,

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "MapModel.h"
+#include "Matrix16.h"
 #include "PovrayOutput.h"
 #include "Stores.h"
-#include "TrackballPort.h"
 
 namespace rvx::test {
 

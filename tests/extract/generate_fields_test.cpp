@@ -26,7 +26,6 @@ struct Scene {
     layers[1].LayerLevel = 0.0f;
     layers[2].LayerLevel = -0.4f;
     display.ContourLayer = 4;
-    display.SceneListValid = 1;
     // Stale content of an earlier run.
     for (auto& layer : triangles.layers) layer.resize(7);
     for (auto& level : segments.levels) level.resize(3);
@@ -48,7 +47,6 @@ TEST(GenerateFields, HiddenLayersKeepTheirTrianglesButAllLevelsAreContoured) {
   EXPECT_GT(scene.triangles.TriangleCount(3), 7);
   for (int level = 1; level <= 3; ++level) EXPECT_GT(scene.segments.SegmentCount(level), 3);
   EXPECT_EQ(scene.progress.events, (std::vector<std::string>{"begin 1", "end", "begin 3", "end"}));
-  EXPECT_EQ(scene.display.SceneListValid, 0);
   EXPECT_TRUE(scene.sink.messages.empty());
 }
 
@@ -58,7 +56,6 @@ TEST(GenerateFields, ContourMapOffLeavesTheSegments) {
   scene.Run();
   EXPECT_GT(scene.triangles.TriangleCount(2), 7);
   for (int level = 1; level <= 3; ++level) EXPECT_EQ(scene.segments.SegmentCount(level), 3);
-  EXPECT_EQ(scene.display.SceneListValid, 0);
 }
 
 // The table is read on first use only: a later run with no table on disk still extracts.
@@ -83,7 +80,6 @@ TEST(GenerateFields, MissingCaseTableChangesNothing) {
     EXPECT_EQ(scene.triangles.TriangleCount(n), 7);
     EXPECT_EQ(scene.segments.SegmentCount(n), 3);
   }
-  EXPECT_EQ(scene.display.SceneListValid, 1);
   EXPECT_TRUE(scene.progress.events.empty());
 }
 

@@ -77,10 +77,8 @@ AtomList AtomsAt(const std::vector<std::pair<std::string, Vec3>>& atoms) {
 using Bonds = std::vector<std::array<std::int32_t, 2>>;
 
 Bonds BondsOf(AtomList atoms, const AtomParameterTable& table) {
-  test::RecordingMessageSink sink;
   LookupAtomRows(atoms, table);
-  FindBonds(atoms, table, sink);
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_FALSE(FindBonds(atoms, table));  // under the budget
   return atoms.BondList;
 }
 
@@ -312,14 +310,12 @@ TEST(Bonds, MoreThanTheBondListHoldsKeepsTheFirstAndSaysSoOnce) {
     SCOPED_TRACE(c.atoms);
     AtomList atoms = AtomsAt(std::vector<std::pair<std::string, Vec3>>(
         static_cast<std::size_t>(c.atoms), {"A   ", {2, 2, 2}}));
-    test::RecordingMessageSink sink;
     LookupAtomRows(atoms, table);
-    FindBonds(atoms, table, sink);
+    const bool cut = FindBonds(atoms, table);
     ASSERT_EQ(atoms.BondList.size(), c.bonds);
-    ASSERT_EQ(sink.messages.size(), c.messages);
-    if (c.messages > 0) {
-      EXPECT_EQ(sink.messages[0], "More than 100000 bonds found; only the first 100000 are shown.");
-    }
+    ASSERT_EQ(cut, c.messages > 0);
+    EXPECT_EQ(BondBudgetMessage(),
+              "More than 100000 bonds found; only the first 100000 are shown.");
     // The kept bonds are the first ones in search order.
     std::size_t n = 0;
     for (std::int32_t b = 0; b < c.atoms && n < c.bonds; ++b) {
@@ -377,8 +373,7 @@ TEST(Bonds, SameAsTestingEveryPair) {
     const Bonds expected = AllPairsBonds(atoms, table);
     ASSERT_LE(expected.size(), static_cast<std::size_t>(kMaxBonds));
     ASSERT_GT(expected.size(), 100u);
-    test::RecordingMessageSink sink;
-    FindBonds(atoms, table, sink);
+    FindBonds(atoms, table);
     EXPECT_EQ(atoms.BondList, expected);
   }
   // Coordinates that are not finite bond with nothing, and do not disturb the others.
@@ -395,21 +390,19 @@ TEST(Bonds, SameAsTestingEveryPair) {
 TEST(PrepareAtoms, ReplacesStaleBondsAndLeavesAtomsAloneWhenRefused) {
   const auto scratch = FolderWithTable("prepare", kWideTable);
   const fs::path& folder = scratch->path;
-  test::RecordingMessageSink sink;
   AtomList atoms = AtomsAt({{"A   ", {0, 0, 0}}, {"B   ", {1.5f, 0, 0}}, {"A   ", {9, 0, 0}}});
   atoms.BondList = {{0, 2}, {1, 2}};
-  PrepareAtoms(atoms, folder.string(), sink);
+  EXPECT_FALSE(PrepareAtoms(atoms, folder.string()));
   EXPECT_EQ(atoms.BondList, (Bonds{{0, 1}}));
   EXPECT_EQ(atoms.AtomData[1][12], 2.0f);
 
   AtomList refused = AtomsAt({{"A   ", {0, 0, 0}}, {"Q   ", {1.5f, 0, 0}}});
   refused.BondList = {{0, 1}};
   const AtomList before = refused;
-  EXPECT_THROW(PrepareAtoms(refused, folder.string(), sink), InputRefused);
+  EXPECT_THROW(PrepareAtoms(refused, folder.string()), InputRefused);
   EXPECT_EQ(refused.AtomData, before.AtomData);
   EXPECT_EQ(refused.BondList, before.BondList);
-  EXPECT_THROW(PrepareAtoms(refused, (folder / "absent").string(), sink), RvxError);
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_THROW(PrepareAtoms(refused, (folder / "absent").string()), RvxError);
 }
 
 // The example maps' bonds by element pair, with the shipped table. Expected counts come from
@@ -432,8 +425,7 @@ TEST(PrepareAtoms, ExampleMapsGetTheirChemicalBonds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     ZezMap map = ReadMapFile(std::string(RVX_EXAMPLES_DIR) + "/" + c.file, c.format);
-    test::RecordingMessageSink sink;
-    PrepareAtoms(map.atoms, RVX_DATA_DIR, sink);
+    EXPECT_FALSE(PrepareAtoms(map.atoms, RVX_DATA_DIR));
     std::map<std::string, int> pairs;
     for (const auto& bond : map.atoms.BondList) {
       ASSERT_LT(bond[0], bond[1]);
@@ -443,7 +435,6 @@ TEST(PrepareAtoms, ExampleMapsGetTheirChemicalBonds) {
       ++pairs[a + "-" + b];
     }
     EXPECT_EQ(pairs, c.pairs);
-    EXPECT_TRUE(sink.messages.empty());
   }
 }
 

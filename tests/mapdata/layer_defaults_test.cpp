@@ -70,21 +70,21 @@ TEST(LayerDefaults, ThresholdsColoursAndSwitchesFromTheRange) {
     IsoLayers layers{};
     DisplaySettings display;
     display.ContourLayer = 7;
-    display.GridStyle = 2;
+    display.GridStyle = SurfaceGrid::Triangles;
     display.ShowAtoms = true;
-    display.PickingMode = "2D";
+    display.PickingMode = PickMode::Plane2D;
     SetLayersProperites(c.header.minValue, UpperValueForFormat(c.header, c.format), layers,
                         display);
     for (std::size_t k = 0; k < 3; ++k) {
       EXPECT_EQ(layers[k].LayerLevel, c.levels[k]) << "layer " << k + 1;
       EXPECT_TRUE(layers[k].LayerVisible);
     }
-    EXPECT_EQ(display.GridStyle, 1);
+    EXPECT_EQ(display.GridStyle, SurfaceGrid::Web);
     EXPECT_EQ(display.ContourLayer, 1);
     EXPECT_TRUE(display.ShowContourMap);
     // Switches that belong to the start-up, not to the defaults, are left alone.
     EXPECT_TRUE(display.ShowAtoms);
-    EXPECT_EQ(display.PickingMode, "2D");
+    EXPECT_EQ(display.PickingMode, PickMode::Plane2D);
     EXPECT_EQ(layers[0].LayerColour, (std::array<float, 3>{0.1f, 0.7f, 0.1f}));
     EXPECT_EQ(layers[1].LayerColour, (std::array<float, 3>{0.1f, 0.1f, 0.7f}));
     EXPECT_EQ(layers[2].LayerColour, (std::array<float, 3>{0.7f, 0.1f, 0.1f}));

@@ -42,7 +42,7 @@ struct PanelWorld {
     header.maxValue = maxValue;
     SetLayersProperites(minValue, maxValue, layers, display);
     display.ShowAtoms = true;
-    display.PickingMode = "3D";
+    display.PickingMode = PickMode::Surface3D;
     presets = ParseLayerPresets(
         "wide sweep\n-100\n3\n100\n"
         "low and high\n-1.5\n0.25\n7\n"
@@ -197,7 +197,6 @@ TEST(ControlPanel, ApplyTakesTypedValuesOnTheScrollStepsThenRegenerates) {
   Type(*panel, "Limit2", "  42 units");  // above the map: clamped to the top
   Type(*panel, "Limit3", "nonsense");    // reads 0, then lands on the nearest step
   Type(*panel, "Text6", "17");
-  world.display.SceneListValid = 1;
   Click(*panel, "Command1");
 
   const float expected[3] = {Snapped(1.23456f, world.header), 8.0f, Snapped(0.0f, world.header)};
@@ -208,7 +207,6 @@ TEST(ControlPanel, ApplyTakesTypedValuesOnTheScrollStepsThenRegenerates) {
   }
   EXPECT_NE(world.layers[0].LayerLevel, 1.23456f);  // the step, not the typed digits
   EXPECT_EQ(world.display.ContourLayer, 17);
-  EXPECT_EQ(world.display.SceneListValid, 0);
   EXPECT_EQ(world.host.calls, (std::vector<std::string>{"GenerateFields", "Repaint"}));
   EXPECT_TRUE(world.messages.messages.empty());
 }
@@ -333,17 +331,17 @@ TEST(ControlPanel, SwitchesChangeOnlyTheirOwnSetting) {
   Click(*panel, "Check5");
   EXPECT_FALSE(world.display.ShowContourMap);
   Click(*panel, "Option2");
-  EXPECT_EQ(world.display.GridStyle, 2);
+  EXPECT_EQ(world.display.GridStyle, SurfaceGrid::Triangles);
   const DisplaySettings before = world.display;
   Click(*panel, "Option4");
-  EXPECT_EQ(world.display.PickingMode, "2D");
+  EXPECT_EQ(world.display.PickingMode, PickMode::Plane2D);
   EXPECT_EQ(world.display.GridStyle, before.GridStyle);
   EXPECT_EQ(world.display.ShowCell, before.ShowCell);
   EXPECT_EQ(world.display.ContourLayer, before.ContourLayer);
   Click(*panel, "Option1");
   Click(*panel, "Option3");
-  EXPECT_EQ(world.display.GridStyle, 1);
-  EXPECT_EQ(world.display.PickingMode, "3D");
+  EXPECT_EQ(world.display.GridStyle, SurfaceGrid::Web);
+  EXPECT_EQ(world.display.PickingMode, PickMode::Surface3D);
   EXPECT_TRUE(world.host.calls.empty());  // nothing is redrawn before Apply
 
   Click(*panel, "ForceAxisX");
@@ -381,8 +379,8 @@ TEST(ControlPanel, ClosedPanelKeepsTheSettingsAndANewOneShowsThem) {
   EXPECT_FALSE(world.layers[1].LayerVisible);
   EXPECT_TRUE(world.layers[0].LayerVisible);
   EXPECT_TRUE(world.display.ShowCell);
-  EXPECT_EQ(world.display.GridStyle, 2);
-  EXPECT_EQ(world.display.PickingMode, "2D");
+  EXPECT_EQ(world.display.GridStyle, SurfaceGrid::Triangles);
+  EXPECT_EQ(world.display.PickingMode, PickMode::Plane2D);
 
   panel->SyncChoices();
   EXPECT_FALSE(world.layers[1].LayerVisible);

@@ -147,7 +147,7 @@ class PickTest : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
-    Kamera("CentralEye", 1.0f, 1.0f);
+    Kamera(Eye::Central, 1.0f, 1.0f);
     glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore_.data());
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -13,9 +13,6 @@
 namespace rvx::test {
 namespace {
 
-const std::string kLayerCountMessage =
-    "Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!";
-
 IsoLayers OnlyVisible(int layerNumber) {
   IsoLayers layers{};
   layers[static_cast<std::size_t>(layerNumber - 1)].LayerVisible = true;
@@ -88,9 +85,8 @@ TEST_F(Pick3DTest, PicksMidwayBetweenTheTwoCrossingsOfAClosedBlob) {
     const Point a = Centroid(store.layers[1][crossings[0].index]);
     const Point b = Centroid(store.layers[1][crossings[1].index]);
 
-    RecordingSink sink;
     Vec3 picked;
-    ASSERT_TRUE(Pick3D(pointer[0], pointer[1], store, OnlyVisible(2), {}, c.view, sink, picked))
+    ASSERT_TRUE(Pick3D(pointer[0], pointer[1], store, OnlyVisible(2), {}, c.view, picked))
         << c.label;
     EXPECT_NEAR(picked.x, (a[0] + b[0]) / 2, 1e-5) << c.label;
     EXPECT_NEAR(picked.y, (a[1] + b[1]) / 2, 1e-5) << c.label;
@@ -98,7 +94,6 @@ TEST_F(Pick3DTest, PicksMidwayBetweenTheTwoCrossingsOfAClosedBlob) {
     const double l1 = std::fabs(picked.x - c.centre.x) + std::fabs(picked.y - c.centre.y) +
                       std::fabs(picked.z - c.centre.z);
     EXPECT_LT(l1, c.radius) << c.label << ": the point lies inside the blob";
-    EXPECT_TRUE(sink.calls.empty()) << c.label;
   }
 }
 
@@ -107,9 +102,8 @@ TEST_F(Pick3DTest, FrontViewOfAnOctahedronGivesTheMidPlanePoint) {
   TriangleStore store;
   store.layers[0] = Octahedron({0, 0, 0}, 3.0f);
   const auto pointer = PointerAt({1.0, 0.8, 0.0}, ViewState{}, kSize, kSize);
-  RecordingSink sink;
   Vec3 picked;
-  ASSERT_TRUE(Pick3D(pointer[0], pointer[1], store, OnlyVisible(1), {}, ViewState{}, sink, picked));
+  ASSERT_TRUE(Pick3D(pointer[0], pointer[1], store, OnlyVisible(1), {}, ViewState{}, picked));
   EXPECT_FLOAT_EQ(picked.x, 1.0f);
   EXPECT_FLOAT_EQ(picked.y, 1.0f);
   EXPECT_NEAR(picked.z, 0.0f, 1e-6);
@@ -120,13 +114,12 @@ TEST_F(Pick3DTest, FrontViewOfAnOctahedronGivesTheMidPlanePoint) {
 TEST_F(Pick3DTest, CountsCrossingsNotTrianglesAtSharedEdges) {
   TriangleStore store;
   store.layers[0] = Octahedron({0, 0, 0}, 3.0f);
-  RecordingSink sink;
   Vec3 picked{7, 7, 7};
 
   // On the projection of the edge x > 0, y = 0: two front faces and two back faces, each pair
   // one crossing. The point is the mean of the four centroids (1, +-1, +-1): (1, 0, 0).
   auto pointer = PointerAt({1.0, 0.0, 0.0}, ViewState{}, kSize, kSize);
-  ASSERT_TRUE(Pick3D(pointer[0], pointer[1], store, OnlyVisible(1), {}, ViewState{}, sink, picked));
+  ASSERT_TRUE(Pick3D(pointer[0], pointer[1], store, OnlyVisible(1), {}, ViewState{}, picked));
   EXPECT_NEAR(picked.x, 1.0f, 1e-5);
   EXPECT_NEAR(picked.y, 0.0f, 1e-5);
   EXPECT_NEAR(picked.z, 0.0f, 1e-5);
@@ -134,10 +127,8 @@ TEST_F(Pick3DTest, CountsCrossingsNotTrianglesAtSharedEdges) {
   // On the rim, the edge between a front and a back face: the line only grazes the blob, once,
   // although two triangles are hit. Nothing is found (counting records found a point on the rim).
   pointer = PointerAt({1.5, 1.5, 0.0}, ViewState{}, kSize, kSize);
-  EXPECT_EQ(
-      Pick3D(pointer[0], pointer[1], store, OnlyVisible(1), {}, ViewState{}, sink, picked).miss,
-      PickMiss::RimOnly);
-  EXPECT_TRUE(sink.calls.empty());
+  EXPECT_EQ(Pick3D(pointer[0], pointer[1], store, OnlyVisible(1), {}, ViewState{}, picked).miss,
+            PickMiss::RimOnly);
 }
 
 struct MissCase {
@@ -185,13 +176,10 @@ TEST_F(Pick3DTest, FindsNothingUnlessTheLineCrossesExactlyTwoTriangles) {
     TriangleStore store;
     store.layers[2] = c.mesh;
     const auto pointer = PointerAt(c.target, ViewState{}, kSize, kSize);
-    RecordingSink sink;
     Vec3 picked{7, 7, 7};
-    EXPECT_EQ(
-        Pick3D(pointer[0], pointer[1], store, OnlyVisible(3), {}, ViewState{}, sink, picked).miss,
-        c.why)
+    EXPECT_EQ(Pick3D(pointer[0], pointer[1], store, OnlyVisible(3), {}, ViewState{}, picked).miss,
+              c.why)
         << c.label;
-    EXPECT_TRUE(sink.calls.empty()) << c.label;
   }
 }
 
@@ -220,12 +208,9 @@ TEST_F(Pick3DTest, NeedsExactlyOneVisibleLayer) {
   for (const std::vector<int>& visible : visibleSets) {
     IsoLayers layers{};
     for (int number : visible) layers[static_cast<std::size_t>(number - 1)].LayerVisible = true;
-    RecordingSink sink;
     Vec3 picked;
-    EXPECT_EQ(Pick3D(pointer[0], pointer[1], store, layers, {}, ViewState{}, sink, picked).miss,
+    EXPECT_EQ(Pick3D(pointer[0], pointer[1], store, layers, {}, ViewState{}, picked).miss,
               visible.empty() ? PickMiss::NoLayerVisible : PickMiss::SeveralLayersVisible)
-        << visible.size() << " visible";
-    EXPECT_EQ(sink.calls, std::vector<std::string>{kLayerCountMessage})
         << visible.size() << " visible";
   }
 }
@@ -235,14 +220,12 @@ TEST_F(Pick3DTest, PicksOnlyInTheVisibleLayer) {
   store.layers[0] = Octahedron({-3, 0, 0}, 2.0f);  // hidden
   store.layers[2] = Octahedron({3, 0, 0}, 2.0f);   // visible
   const IsoLayers layers = OnlyVisible(3);
-  RecordingSink sink;
   Vec3 picked;
   const auto onHidden = PointerAt({-2.6, 0.5, 0.0}, ViewState{}, kSize, kSize);
-  EXPECT_FALSE(Pick3D(onHidden[0], onHidden[1], store, layers, {}, ViewState{}, sink, picked));
+  EXPECT_FALSE(Pick3D(onHidden[0], onHidden[1], store, layers, {}, ViewState{}, picked));
   const auto onVisible = PointerAt({3.4, 0.5, 0.0}, ViewState{}, kSize, kSize);
-  ASSERT_TRUE(Pick3D(onVisible[0], onVisible[1], store, layers, {}, ViewState{}, sink, picked));
+  ASSERT_TRUE(Pick3D(onVisible[0], onVisible[1], store, layers, {}, ViewState{}, picked));
   EXPECT_GT(picked.x, 3.0f);
-  EXPECT_TRUE(sink.calls.empty());
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ struct PickWorld {
   Vec3 marker{-1, -1, -1};
   PeakList peaks;
   RecordingSink sink;
+  ZezMap map;  // no atoms or cell shown: only the marker and the peaks are drawn
+  SegmentStore segments;
+  Scene scene;
 
   PickWorld() {
     header.nx = 101;
@@ -38,21 +41,27 @@ struct PickWorld {
     header.dz = 1.0f;
     triangles.layers[0] = Octahedron({0, 0, 0}, 3.0f);
     layers[0].LayerVisible = true;
-    display.PickingMode = "3D";
+    display.PickingMode = PickMode::Surface3D;
     display.ContourLayer = 1;
-    display.SceneListValid = 1;
+    Paint();
   }
 
-  // Records what each repaint would show, then marks the scene list recorded, as a paint does.
+  // Draws the scene as a frame does: records it when it is not valid, replays it otherwise.
+  void Paint() {
+    scene.objekt(SceneInputs{map, layers, display, triangles, segments, peaks, marker,
+                             StereoMode::NoStereo});
+  }
+
+  // Records what each repaint would show, then paints.
   PickReport Pick(const Point& target, const std::function<Vec3(const Vec3&)>& adjust = {}) {
     const auto pointer = PointerAt(target, view, GlTest::kSize, GlTest::kSize);
-    const PickScene scene{header, triangles, layers, view, {}};
+    const PickScene picked{header, triangles, layers, view, {}};
     return PickAt(
-        pointer[0], pointer[1], scene, display, marker, peaks, sink,
+        pointer[0], pointer[1], picked, display, marker, peaks, scene, sink,
         [this] {
           sink.calls.push_back("Repaint:marker=" + std::to_string(display.ShowMarker) +
-                               ",valid=" + std::to_string(display.SceneListValid));
-          display.SceneListValid = 1;
+                               ",valid=" + std::to_string(scene.IsValid()));
+          Paint();
         },
         adjust);
   }
@@ -74,7 +83,7 @@ TEST_F(PickDriverTest, YesShowsTheMarkerBeepsAsksAndAddsThePeak) {
   EXPECT_FLOAT_EQ(world.peaks.positions[0].y, 1.0f);
   EXPECT_FLOAT_EQ(world.marker.x, 1.0f);
   EXPECT_FALSE(world.display.ShowMarker);
-  EXPECT_EQ(world.display.SceneListValid, 1);  // recorded again by the last repaint
+  EXPECT_TRUE(world.scene.IsValid());  // recorded again by the last repaint
 }
 
 TEST_F(PickDriverTest, NoLeavesThePeakListAsItWasAndHidesTheMarker) {
@@ -107,7 +116,7 @@ TEST_F(PickDriverTest, AFullPeakListRefusesThePointAndKeepsRunning) {
 
 TEST_F(PickDriverTest, TwoDimensionalModePicksOnTheContourPlane) {
   PickWorld world;
-  world.display.PickingMode = "2D";
+  world.display.PickingMode = PickMode::Plane2D;
   world.display.ContourLayer = 4;  // z = (4 - 1) * 1 - 2 = 1
   world.sink.answer = true;
   EXPECT_EQ(world.Pick({0.3, -0.6, 1.0}), PickOutcome::Added);
@@ -140,7 +149,7 @@ TEST_F(PickDriverTest, AnAdjustedPointIsTheOneMarkedAskedAboutAndAdded) {
 
 struct QuietCase {
   std::string label;
-  std::string mode;
+  PickMode mode;
   int visibleLayers;
   Point target;
   std::vector<std::string> calls;
@@ -149,21 +158,21 @@ struct QuietCase {
 
 TEST_F(PickDriverTest, WithoutAPointNothingRepaintsBeepsOrAsks) {
   const std::vector<QuietCase> cases = {
-      {"3d_background", "3D", 1, {5.0, 5.0, 0.0}, {}, PickMiss::NoSurface},
-      {"2d_off_the_plane", "2D", 1, {40.0, 0.0, -2.0}, {}, PickMiss::OffContourMap},
-      {"unknown_mode", "3d", 2, {1.0, 0.8, 0.0}, {}, PickMiss::NoPickingMode},
-      {"empty_mode", "", 1, {1.0, 0.8, 0.0}, {}, PickMiss::NoPickingMode},
+      {"3d_background", PickMode::Surface3D, 1, {5.0, 5.0, 0.0}, {}, PickMiss::NoSurface},
+      {"2d_off_the_plane", PickMode::Plane2D, 1, {40.0, 0.0, -2.0}, {}, PickMiss::OffContourMap},
+      {"no_mode_two_layers", PickMode::None, 2, {1.0, 0.8, 0.0}, {}, PickMiss::NoPickingMode},
+      {"no_mode", PickMode::None, 1, {1.0, 0.8, 0.0}, {}, PickMiss::NoPickingMode},
       {"3d_two_layers_visible",
-       "3D",
+       PickMode::Surface3D,
        2,
        {1.0, 0.8, 0.0},
-       {"Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!"},
+       {},  // the main window shows the message box
        PickMiss::SeveralLayersVisible},
       {"3d_no_layer_visible",
-       "3D",
+       PickMode::Surface3D,
        0,
        {1.0, 0.8, 0.0},
-       {"Message:Exactly 1 layer must be used for 3D ZEZ map picking  !!"},
+       {},
        PickMiss::NoLayerVisible},
   };
   for (const QuietCase& c : cases) {
@@ -178,7 +187,7 @@ TEST_F(PickDriverTest, WithoutAPointNothingRepaintsBeepsOrAsks) {
     EXPECT_EQ(report.miss, c.why) << c.label;
     EXPECT_EQ(world.sink.calls, c.calls) << c.label;
     EXPECT_EQ(world.peaks.count, 0) << c.label;
-    EXPECT_EQ(world.display.SceneListValid, 1) << c.label;
+    EXPECT_TRUE(world.scene.IsValid()) << c.label;
     EXPECT_FALSE(world.display.ShowMarker) << c.label;
     EXPECT_FLOAT_EQ(world.marker.x, -1.0f) << c.label;
   }

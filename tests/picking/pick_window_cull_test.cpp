@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GLPicking3D.h"
 #include "PickWindowCull.h"
 #include "PickWorld.h"
 #include "SelectionPick.h"
@@ -40,20 +41,9 @@ std::vector<Triangle> AwkwardMesh() {
 
 std::vector<std::array<GLuint, 3>> Records(float x, float y, const ViewState& view,
                                            const std::vector<Triangle>& mesh, bool cull) {
-  const std::vector<HitRecord> hits = SelectAt(x, y, {}, view, [&] {
-    const ClipMatrix clip = CurrentClipMatrix();
-    GLuint name = 0;
-    for (const Triangle& t : mesh) {
-      ++name;
-      if (cull && !MayMeetClipVolume(clip, t)) continue;
-      glLoadName(name);
-      glBegin(GL_TRIANGLES);
-      glVertex3f(t.a.x, t.a.y, t.a.z);
-      glVertex3f(t.b.x, t.b.y, t.b.z);
-      glVertex3f(t.c.x, t.c.y, t.c.z);
-      glEnd();
-    }
-  });
+  // The pick's own drawing, with the cull switched on or off.
+  const std::vector<HitRecord> hits =
+      SelectAt(x, y, {}, view, [&] { DrawNamedTriangles(mesh, cull); });
   std::vector<std::array<GLuint, 3>> records;
   for (const HitRecord& h : hits) records.push_back({h.name, h.minDepth, h.maxDepth});
   return records;

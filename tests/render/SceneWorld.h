@@ -3,7 +3,9 @@
 #pragma once
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,13 @@
 
 namespace rvx::test {
 
+// The mode of a name in a table of cases; the name must be one of the three.
+inline StereoMode ModeNamed(const std::string& name) {
+  const std::optional<StereoMode> mode = StereoModeFromName(name);
+  EXPECT_TRUE(mode.has_value()) << name;
+  return mode.value_or(StereoMode::NoStereo);
+}
+
 struct SceneWorld {
   ZezMap map;
   IsoLayers layers{};
@@ -23,7 +32,7 @@ struct SceneWorld {
   SegmentStore segments;
   PeakList peaks;
   Vec3 marker;
-  std::string stereoMode = "NoStereo";
+  StereoMode stereoMode = StereoMode::NoStereo;
   bool swapEyes = false;
   ViewState view;
   Scene scene;
@@ -38,7 +47,7 @@ struct SceneWorld {
     layers[0].ContourColour = {0.2f, 0.9f, 0.2f};
     layers[1].ContourColour = {0.4f, 0.4f, 1.0f};
     layers[2].ContourColour = {1.0f, 0.3f, 0.3f};
-    display.GridStyle = 1;
+    display.GridStyle = SurfaceGrid::Web;
     display.ContourLayer = 1;
   }
 
@@ -47,12 +56,12 @@ struct SceneWorld {
   }
 
   // Start-up state, resize and one frame; the picture of the frame.
-  std::vector<std::uint8_t> Frame(const std::string& frameMode = "NoStereo") {
+  std::vector<std::uint8_t> Frame(StereoMode frameMode = StereoMode::NoStereo) {
     SetupDepth();
     SetupLights();
     SetClearColour(0, 0, 0);
     const AspectFactors aspect = ResizeView(size, size, frameMode);
-    SceneInputs in = Inputs();
+    const SceneInputs in = Inputs();
     RenderFrame(frameMode, aspect, view, scene, in, sink, warnings, {}, nullptr, swapEyes);
     return ReadFramePixels(size, size);
   }

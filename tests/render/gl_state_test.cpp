@@ -20,12 +20,13 @@ TEST(SurfaceRequestTest, EachStereoModeAsksForItsOwnBuffers) {
     bool stereo;
     int stencil;
   };
-  // Unknown and wrongly cased modes fall back to the mono request.
-  const Case cases[] = {{"NoStereo", false, 0},         {"StereoHW", true, 0},
-                        {"StereoInterlaced", false, 1}, {"Nothing", false, 0},
-                        {"stereohw", false, 0},         {"", false, 0}};
+  const Case cases[] = {
+      {"NoStereo", false, 0}, {"StereoHW", true, 0}, {"StereoInterlaced", false, 1}};
   for (const Case& c : cases) {
-    const SurfaceRequest r = SurfaceRequestFor(c.mode);
+    const std::optional<StereoMode> mode = StereoModeFromName(c.mode);
+    ASSERT_TRUE(mode.has_value()) << c.mode;
+    EXPECT_STREQ(StereoModeName(*mode), c.mode);
+    const SurfaceRequest r = SurfaceRequestFor(*mode);
     EXPECT_TRUE(r.doubleBuffer) << c.mode;
     EXPECT_EQ(r.redBits + r.greenBits + r.blueBits, 16) << c.mode;
     EXPECT_EQ(r.alphaBits, 0) << c.mode;
@@ -33,6 +34,11 @@ TEST(SurfaceRequestTest, EachStereoModeAsksForItsOwnBuffers) {
     EXPECT_EQ(r.stereo, c.stereo) << c.mode;
     EXPECT_EQ(r.stencilBits, c.stencil) << c.mode;
   }
+}
+
+TEST(SurfaceRequestTest, UnknownAndWronglyCasedModeNamesAreNoModes) {
+  for (const char* name : {"Nothing", "stereohw", "nostereo", "", "StereoHW "})
+    EXPECT_FALSE(StereoModeFromName(name).has_value()) << "'" << name << "'";
 }
 
 TEST(SurfaceRequestTest, ModesTheGrantedBuffersCannotCarryFallBackToMonoWithOneReason) {
@@ -55,8 +61,10 @@ TEST(SurfaceRequestTest, ModesTheGrantedBuffersCannotCarryFallBackToMonoWithOneR
       {"NoStereo", false, 0, "NoStereo", ""},
   };
   for (const Case& c : cases) {
-    const StereoModeInUse got = ModeForGrantedBuffers(c.requested, c.stereo, c.stencil);
-    EXPECT_EQ(got.mode, c.inUse) << c.requested << " " << c.stereo << " " << c.stencil;
+    const StereoModeInUse got =
+        ModeForGrantedBuffers(*StereoModeFromName(c.requested), c.stereo, c.stencil);
+    EXPECT_STREQ(StereoModeName(got.mode), c.inUse)
+        << c.requested << " " << c.stereo << " " << c.stencil;
     EXPECT_EQ(got.message, c.message) << c.requested << " " << c.stereo << " " << c.stencil;
   }
 }

@@ -109,7 +109,7 @@ TEST_F(InterlaceMaskTest, ResizeSetsViewportAspectAndMaskByStereoMode) {
     UseSize(surfaceW, surfaceH);
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
-    const AspectFactors aspect = ResizeView(c.w, c.h, c.mode);
+    const AspectFactors aspect = ResizeView(c.w, c.h, *StereoModeFromName(c.mode));
     EXPECT_FLOAT_EQ(aspect.x, c.aspectX) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(aspect.y, c.aspectY) << c.w << "x" << c.h;
     GLint viewport[4] = {};

@@ -65,50 +65,44 @@ TEST_F(ProjectionTest, EachEyeGetsItsOffAxisFrustumAndShift) {
   // Near clipping distance 22.5 - 15 = 7.5, far 22.5 + 15 = 37.5, frustum a third of the view
   // window; the eye's shift cancels its frustum skew at z = 0. Figures from the camera constants.
   struct Case {
-    const char* eye;
+    Eye eye;
     float aspectX, aspectY;
     double left, right, bottom, top, shiftX;
   };
   const Case cases[] = {
-      {"CentralEye", 1, 1, -2, 2, -2, 2, 0},
-      {"CentralEye", 2, 1, -4, 4, -2, 2, 0},  // window twice as wide as high: 24 x 12 at z = 0
-      {"CentralEye", 1, 2, -2, 2, -4, 4, 0},
-      {"LeftEye", 1, 1, (-6 + 0.31) / 3, (6 + 0.31) / 3, -2, 2, 0.31},
-      {"RightEye", 1, 1, (-6 - 0.31) / 3, (6 - 0.31) / 3, -2, 2, -0.31},
-      {"LeftEye", 2, 1, (-12 + 0.31) / 3, (12 + 0.31) / 3, -2, 2, 0.31},
+      {Eye::Central, 1, 1, -2, 2, -2, 2, 0},
+      {Eye::Central, 2, 1, -4, 4, -2, 2, 0},  // window twice as wide as high: 24 x 12 at z = 0
+      {Eye::Central, 1, 2, -2, 2, -4, 4, 0},
+      {Eye::Left, 1, 1, (-6 + 0.31) / 3, (6 + 0.31) / 3, -2, 2, 0.31},
+      {Eye::Right, 1, 1, (-6 - 0.31) / 3, (6 - 0.31) / 3, -2, 2, -0.31},
+      {Eye::Left, 2, 1, (-12 + 0.31) / 3, (12 + 0.31) / 3, -2, 2, 0.31},
   };
   for (const Case& c : cases) {
     glMatrixMode(GL_MODELVIEW);
     Kamera(c.eye, c.aspectX, c.aspectY);
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_PROJECTION) << c.eye;
+    EXPECT_EQ(mode, GL_PROJECTION) << static_cast<int>(c.eye);
     const Mat expected = Multiply(Frustum(c.left, c.right, c.bottom, c.top, 7.5, 37.5),
                                   Translation(c.shiftX, 0, -22.5));
     ExpectNear(ReadMatrix(GL_PROJECTION_MATRIX), expected,
-               std::string(c.eye) + " aspect " + std::to_string(c.aspectX) + "x" +
-                   std::to_string(c.aspectY));
+               "eye " + std::to_string(static_cast<int>(c.eye)) + " aspect " +
+                   std::to_string(c.aspectX) + "x" + std::to_string(c.aspectY));
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ProjectionTest, PickingEyeMultipliesOntoTheCurrentMatrixAndUnknownEyesDoNothing) {
+TEST_F(ProjectionTest, PickingEyeMultipliesOntoTheCurrentMatrix) {
   const Mat pick = {4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1, 0, -1, 2, 0, 1};
   std::array<GLfloat, 16> pickF{};
   for (int i = 0; i < 16; ++i) pickF[i] = static_cast<GLfloat>(pick[i]);
 
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixf(pickF.data());
-  Kamera("CentralEyePicking", 1, 1);
+  Kamera(Eye::CentralPicking, 1, 1);
   ExpectNear(ReadMatrix(GL_PROJECTION_MATRIX),
              Multiply(pick, Multiply(Frustum(-2, 2, -2, 2, 7.5, 37.5), Translation(0, 0, -22.5))),
              "CentralEyePicking");
-
-  for (const char* eye : {"centralEye", "Left", "", "RightEye "}) {
-    glLoadMatrixf(pickF.data());
-    Kamera(eye, 1, 1);
-    ExpectNear(ReadMatrix(GL_PROJECTION_MATRIX), pick, std::string("selector '") + eye + "'");
-  }
 }
 
 TEST_F(ProjectionTest, PointsAtZeroParallaxLandOnTheSamePixelForBothEyes) {
@@ -125,7 +119,7 @@ TEST_F(ProjectionTest, PointsAtZeroParallaxLandOnTheSamePixelForBothEyes) {
                         {3, 1, -10, false}};
   for (const Case& c : cases) {
     std::array<double, 2> left{}, right{};
-    for (const auto& [eye, out] : {std::pair{"LeftEye", &left}, std::pair{"RightEye", &right}}) {
+    for (const auto& [eye, out] : {std::pair{Eye::Left, &left}, std::pair{Eye::Right, &right}}) {
       Kamera(eye, 640.0f / 480.0f, 1.0f);
       const Mat projection = ReadMatrix(GL_PROJECTION_MATRIX);
       double wx = 0, wy = 0, wz = 0;

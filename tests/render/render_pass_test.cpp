@@ -46,10 +46,10 @@ TEST_F(RenderPassTest, InterlacedFramesGiveEvenRowsToTheRightEyeAndOddRowsToTheL
   for (const Case c : {Case{10.0f, false, 10.0, 25.0}, Case{0.0f, false, -0.5, 0.5},
                        Case{10.0f, true, -25.0, -10.0}}) {
     SceneWorld world;
-    world.stereoMode = "StereoInterlaced";
+    world.stereoMode = StereoMode::StereoInterlaced;
     world.swapEyes = c.swapEyes;
     VerticalLineAt(world, c.z);
-    const std::vector<std::uint8_t> frame = world.Frame("StereoInterlaced");
+    const std::vector<std::uint8_t> frame = world.Frame(StereoMode::StereoInterlaced);
     const int middle = kS / 2;
     for (int row = middle - 10; row < middle + 10; row += 2) {
       const double even = LitCentre(frame, row);  // stencil 1
@@ -82,13 +82,13 @@ void ClearStencil() {
 
 TEST_F(RenderPassTest, TheMaskIsDrawnAgainWheneverTheStencilMayHaveBeenLost) {
   SceneWorld world;
-  world.stereoMode = "StereoInterlaced";
+  world.stereoMode = StereoMode::StereoInterlaced;
   VerticalLineAt(world, 10.0f);
   SetupDepth();
   SetupLights();
   InterlaceMask mask;
   WantInterlaceMask(mask, kS, kS, 1);
-  const AspectFactors aspect = ResizeView(kS, kS, "StereoInterlaced", &mask);
+  const AspectFactors aspect = ResizeView(kS, kS, StereoMode::StereoInterlaced, &mask);
   EXPECT_TRUE(StencilIsMask(1));
 
   // A window system that hands out new buffers at the first swap after a resize, as Mesa's
@@ -102,9 +102,9 @@ TEST_F(RenderPassTest, TheMaskIsDrawnAgainWheneverTheStencilMayHaveBeenLost) {
   };
   auto frame = [&] {
     swaps = 0;
-    SceneInputs in = world.Inputs();
-    RenderFrame("StereoInterlaced", aspect, world.view, world.scene, in, world.sink, world.warnings,
-                swap, &mask);
+    const SceneInputs in = world.Inputs();
+    RenderFrame(StereoMode::StereoInterlaced, aspect, world.view, world.scene, in, world.sink,
+                world.warnings, swap, &mask);
   };
   frame();
   EXPECT_EQ(swaps, 2);
@@ -134,13 +134,10 @@ TEST_F(RenderPassTest, TheMaskIsDrawnAgainWheneverTheStencilMayHaveBeenLost) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(RenderPassTest, MonoFramesLeaveNoErrorAndSwapOnlyWhenDrawn) {
-  struct Case {
-    const char* mode;
-    bool draws;
-  };
-  for (const Case c : {Case{"NoStereo", true}, Case{"StereoInterlaced", true},
-                       Case{"Nothing", false}, Case{"nostereo", false}}) {
+TEST_F(RenderPassTest, FramesLeaveNoErrorAndSwapOnce) {
+  // Text that names no mode never reaches a frame: see UnknownAndWronglyCasedModeNamesAreNoModes.
+  for (const StereoMode mode : {StereoMode::NoStereo, StereoMode::StereoInterlaced}) {
+    const char* name = StereoModeName(mode);
     SceneWorld world;
     world.display.ShowAtoms = true;
     world.display.ShowCell = true;
@@ -155,21 +152,19 @@ TEST_F(RenderPassTest, MonoFramesLeaveNoErrorAndSwapOnlyWhenDrawn) {
     glClearColor(0.0f, 0.0f, 1.0f, 0.0f);  // what is left when nothing is drawn
     glClear(GL_COLOR_BUFFER_BIT);
     SetClearColour(0, 0, 0);
-    const AspectFactors aspect = ResizeView(kS, kS, c.mode);
+    const AspectFactors aspect = ResizeView(kS, kS, mode);
     for (int frame = 0; frame < 2; ++frame) {  // record, then replay
       int swaps = 0;
-      SceneInputs in = world.Inputs();
-      EXPECT_EQ(RenderFrame(c.mode, aspect, world.view, world.scene, in, world.sink, world.warnings,
-                            [&swaps] { ++swaps; }),
-                c.draws)
-          << c.mode;
-      EXPECT_EQ(swaps, c.draws ? 1 : 0) << c.mode;
-      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.mode << " frame " << frame;
+      const SceneInputs in = world.Inputs();
+      RenderFrame(mode, aspect, world.view, world.scene, in, world.sink, world.warnings,
+                  [&swaps] { ++swaps; });
+      EXPECT_EQ(swaps, 1) << name;
+      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name << " frame " << frame;
     }
     const Pixel corner = PixelAt(ReadFramePixels(kS, kS), kS, 0, kS - 1);
-    EXPECT_EQ(corner.b, c.draws ? 0 : 255) << c.mode;
-    EXPECT_EQ(world.display.SceneListValid, c.draws ? 1 : 0) << c.mode;
-    EXPECT_TRUE(world.sink.calls.empty()) << c.mode;
+    EXPECT_EQ(corner.b, 0) << name;
+    EXPECT_TRUE(world.scene.IsValid()) << name;
+    EXPECT_TRUE(world.sink.calls.empty()) << name;
   }
 }
 
@@ -179,8 +174,9 @@ TEST_F(RenderPassTest, EachNewErrorCodeIsShownOnceAndRepeatsOnlyLogged) {
   const AspectFactors aspect;
   auto frameAfter = [&](void (*raise)()) {
     if (raise != nullptr) raise();
-    SceneInputs in = world.Inputs();
-    RenderFrame("NoStereo", aspect, world.view, world.scene, in, world.sink, world.warnings, {});
+    const SceneInputs in = world.Inputs();
+    RenderFrame(StereoMode::NoStereo, aspect, world.view, world.scene, in, world.sink,
+                world.warnings, {});
   };
   auto invalidEnum = [] { glEnable(0x7FFF); };
   auto invalidValue = [] { glLineWidth(-1.0f); };
@@ -198,10 +194,10 @@ TEST_F(RenderPassTest, HardwareStereoWithoutRightBuffersWarnsOnceAndStillDraws) 
   // The test surface has no right buffers, like a display that refused the stereo format:
   // every frame's switch to back-right fails, and the next frame finds the error.
   SceneWorld world;
-  world.stereoMode = "StereoHW";
+  world.stereoMode = StereoMode::StereoHW;
   VerticalLineAt(world, 0.0f);
   std::vector<std::uint8_t> frame;
-  for (int i = 0; i < 4; ++i) frame = world.Frame("StereoHW");
+  for (int i = 0; i < 4; ++i) frame = world.Frame(StereoMode::StereoHW);
   EXPECT_EQ(world.sink.calls,
             (std::vector<std::string>{"Message:Warning: OpenGL error nuber: 1282"}));
   EXPECT_GE(LitCentre(frame, kS / 2), 0) << "nothing drawn";

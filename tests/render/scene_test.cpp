@@ -35,7 +35,7 @@ TEST_F(SceneTest, EmptySceneDrawsNothingAndLeavesNoGlError) {
   for (auto& layer : world.layers) layer.LayerVisible = true;
   const std::vector<std::uint8_t> frame = world.Frame();
   EXPECT_EQ(CountPixels(frame, kS, 0, 0, kS - 1, kS - 1, Lit()), 0);
-  EXPECT_EQ(world.display.SceneListValid, 1);
+  EXPECT_TRUE(world.scene.IsValid());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -43,7 +43,7 @@ TEST_F(SceneTest, SurfaceGridsShowOnlyVisibleLayersInTheirColours) {
   // Layer 1 left, layer 2 (hidden) right, layer 3 at the top; in both grid styles.
   for (std::int16_t style : {std::int16_t{1}, std::int16_t{2}}) {
     SceneWorld world;
-    world.display.GridStyle = style;
+    world.display.GridStyle = static_cast<SurfaceGrid>(style);
     world.layers[0].LayerVisible = true;
     world.layers[1].LayerVisible = false;
     world.layers[2].LayerVisible = true;
@@ -223,8 +223,8 @@ TEST_F(SceneTest, ThinLinesDoubleUnderInterlacedStereoAndContoursStayThree) {
   for (const Case c :
        {Case{"NoStereo", 1, 1, 3}, Case{"StereoHW", 1, 1, 3}, Case{"StereoInterlaced", 2, 2, 3}}) {
     SceneWorld world;
-    world.stereoMode = c.mode;  // what the scene was recorded for; drawn here in mono
-    world.display.GridStyle = 2;
+    world.stereoMode = ModeNamed(c.mode);  // what the scene was recorded for; drawn here in mono
+    world.display.GridStyle = SurfaceGrid::Triangles;
     world.layers[0].LayerVisible = true;
     world.triangles.layers[0] = {Tri({-5, -3.9875f, 0}, {-1, -3.9875f, 0}, {-3, -1, 0})};
     world.display.ShowAtoms = true;
@@ -252,17 +252,17 @@ TEST_F(SceneTest, TheListIsReplayedUntilInvalidated) {
   world.layers[0].LayerVisible = true;
   world.triangles.layers[0] = {Tri({-5, -4, 0}, {-1, -4, 0}, {-3, -1, 0})};
   const std::vector<std::uint8_t> first = world.Frame();
-  ASSERT_EQ(world.display.SceneListValid, 1);
+  ASSERT_TRUE(world.scene.IsValid());
   ASSERT_GT(CountPixels(first, kS, 0, 0, kS - 1, kS - 1, Lit()), 0);
 
   // A change that nobody announced is not seen: the frame replays the recorded list.
   world.layers[0].LayerVisible = false;
   EXPECT_EQ(world.Frame(), first);
 
-  world.display.SceneListValid = 0;
+  world.scene.Invalidate();
   const std::vector<std::uint8_t> third = world.Frame();
   EXPECT_EQ(CountPixels(third, kS, 0, 0, kS - 1, kS - 1, Lit()), 0);
-  EXPECT_EQ(world.display.SceneListValid, 1);
+  EXPECT_TRUE(world.scene.IsValid());
 
   world.scene.Release();
   EXPECT_EQ(glIsList(kSceneList), GL_FALSE);
@@ -310,18 +310,18 @@ TEST_F(SceneTest, BatchedGridsDrawTheSamePixelsAsPerTrianglePrimitives) {
   for (const char* mode : {"NoStereo", "StereoInterlaced"}) {
     for (std::int16_t style : {std::int16_t{1}, std::int16_t{2}}) {
       SceneWorld world;
-      world.stereoMode = mode;
-      world.display.GridStyle = style;
+      world.stereoMode = ModeNamed(mode);
+      world.display.GridStyle = static_cast<SurfaceGrid>(style);
       world.layers[0].LayerVisible = true;
       world.triangles.layers[0] = triangles;
       const std::vector<std::uint8_t> batched = world.Frame();
       const std::vector<std::uint8_t> replayed = world.Frame();
 
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      Kamera("CentralEye", 1, 1);
+      Kamera(Eye::Central, 1, 1);
       recalcModelView(world.view);
       glDisable(GL_LIGHTING);
-      glLineWidth(ThinLineWidth(mode));
+      glLineWidth(ThinLineWidth(ModeNamed(mode)));
       glColor3f(0.1f, 0.7f, 0.1f);
       PerTriangleGrid(triangles, style);
       const std::vector<std::uint8_t> reference = ReadFramePixels(kS, kS);
@@ -336,7 +336,7 @@ TEST_F(SceneTest, BatchedGridsDrawTheSamePixelsAsPerTrianglePrimitives) {
 // GL_INVALID_OPERATION for as much as this, so the list is compiled and then called.
 TEST_F(SceneTest, ALayerOfManyTrianglesRecordsWithoutGlError) {
   SceneWorld world;
-  world.display.GridStyle = 1;
+  world.display.GridStyle = SurfaceGrid::Web;
   world.layers[0].LayerVisible = true;
   for (int i = 0; i < 40000; ++i) {
     const float x = static_cast<float>(i % 200) * 0.05f - 5.0f;

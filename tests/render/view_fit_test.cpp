@@ -38,18 +38,17 @@ std::vector<std::array<double, 3>> Corners(const MapHeader& header) {
   return corners;
 }
 
-std::vector<std::string> EyesOf(const std::string& stereoMode) {
-  if (stereoMode == "NoStereo") return {"CentralEye"};
-  return {"LeftEye", "RightEye"};
+std::vector<Eye> EyesOf(StereoMode stereoMode) {
+  if (stereoMode == StereoMode::NoStereo) return {Eye::Central};
+  return {Eye::Left, Eye::Right};
 }
 
 // How far out the box reaches in the window, as a fraction of the half width or height (the
 // largest over the corners and eyes); fails the test when a corner leaves the window.
 double ProjectedReach(const MapHeader& header, const ViewState& view, const AspectFactors& aspect,
-                      const std::string& stereoMode, int width, int height,
-                      const std::string& label) {
+                      StereoMode stereoMode, int width, int height, const std::string& label) {
   double reach = 0.0;
-  for (const std::string& eye : EyesOf(stereoMode)) {
+  for (const Eye eye : EyesOf(stereoMode)) {
     Kamera(eye, aspect.x, aspect.y);
     recalcModelView(view);
     std::array<GLdouble, 16> modelView{}, projection{};
@@ -61,8 +60,8 @@ double ProjectedReach(const MapHeader& header, const ViewState& view, const Aspe
       EXPECT_TRUE(gluProject(c[0], c[1], c[2], modelView.data(), projection.data(), viewport.data(),
                              &x, &y, &z) == GL_TRUE);
       EXPECT_TRUE(x >= 0 && x <= width && y >= 0 && y <= height && z >= 0 && z <= 1)
-          << label << " " << eye << ": corner (" << c[0] << ", " << c[1] << ", " << c[2]
-          << ") at pixel (" << x << ", " << y << ") depth " << z;
+          << label << " eye " << static_cast<int>(eye) << ": corner (" << c[0] << ", " << c[1]
+          << ", " << c[2] << ") at pixel (" << x << ", " << y << ") depth " << z;
       reach = std::max({reach, std::abs(x - width / 2.0) / (width / 2.0),
                         std::abs(y - height / 2.0) / (height / 2.0)});
     }
@@ -85,12 +84,13 @@ TEST_F(ViewFitTest, EveryCornerOfTheMapBoxLandsInTheWindowInEveryStereoMode) {
     const MapHeader header = ExampleHeader(name);
     for (const Size& size : sizes) {
       UseSize(size.width, size.height);
-      for (const std::string mode : {"NoStereo", "StereoHW", "StereoInterlaced"}) {
+      for (const StereoMode mode :
+           {StereoMode::NoStereo, StereoMode::StereoHW, StereoMode::StereoInterlaced}) {
         const AspectFactors aspect = ResizeView(size.width, size.height, mode);
         for (std::size_t r = 0; r < rotations.size(); ++r) {
           const std::string label = std::string(name) + " " + std::to_string(size.width) + "x" +
-                                    std::to_string(size.height) + " " + mode + " rotation " +
-                                    std::to_string(r);
+                                    std::to_string(size.height) + " " + StereoModeName(mode) +
+                                    " rotation " + std::to_string(r);
           // Start from a view that shows nothing of the map: far off, tiny and spinning.
           ViewState view;
           view.curquat = rotations[r];
@@ -120,7 +120,7 @@ TEST_F(ViewFitTest, BoxOfNoExtentIsOnlyCentred) {
   header.dx = header.dy = header.dz = 1.0f;
   ViewState view;
   view.zoom = 2.0f;
-  FitMapInView(view, header, AspectFactors{}, "NoStereo");
+  FitMapInView(view, header, AspectFactors{}, StereoMode::NoStereo);
   EXPECT_EQ(view.zoom, 2.0f);
   EXPECT_EQ(view.translation, (std::array<float, 3>{-4.0f, 6.0f, -1.0f}));
 }

@@ -56,7 +56,7 @@ void ExtractionReport(const InfoContext& context, InfoPrinter& out) {
     for (std::size_t k = 0; k < 3; ++k) layers[k].LayerLevel = (*context.levels)[k];
   }
   AtomList atoms = map.atoms;
-  PrepareAtoms(atoms, context.programFolder, sink);
+  if (PrepareAtoms(atoms, context.programFolder)) sink.Message(BondBudgetMessage());
 
   CellTables tables;
   EnsureCellTable(context.programFolder, tables);

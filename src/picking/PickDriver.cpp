@@ -8,33 +8,29 @@
 namespace rvx {
 
 PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
-                  PeakList& peaks, MessageSink& messages, const std::function<void()>& repaint,
+                  PeakList& peaks, Scene& drawn, MessageSink& messages,
+                  const std::function<void()>& repaint,
                   const std::function<Vec3(const Vec3&)>& adjust) {
   Vec3 picked;
   PickMiss miss = PickMiss::NoPickingMode;
-  if (display.PickingMode == "2D") {
-    const MapHeader& h = scene.header;
-    const float xEnd = (h.nx - 1.0f) * h.dx + h.x0;
-    const float yEnd = (h.ny - 1.0f) * h.dy + h.y0;
-    const float zPlane = (static_cast<float>(display.ContourLayer) - 1.0f) * h.dz + h.z0;
-    const bool found =
-        Pick2D(x, y, h.x0, xEnd, h.y0, yEnd, zPlane, scene.aspect, scene.view, picked);
+  if (display.PickingMode == PickMode::Plane2D) {
+    const ContourPlaneRect r = ContourPlaneOf(scene.header, display.ContourLayer);
+    const bool found = Pick2D(x, y, r.x0, r.x1, r.y0, r.y1, r.z, scene.aspect, scene.view, picked);
     miss = found ? PickMiss::None : PickMiss::OffContourMap;
-  } else if (display.PickingMode == "3D") {
-    miss = Pick3D(x, y, scene.triangles, scene.layers, scene.aspect, scene.view, messages, picked)
-               .miss;
+  } else if (display.PickingMode == PickMode::Surface3D) {
+    miss = Pick3D(x, y, scene.triangles, scene.layers, scene.aspect, scene.view, picked).miss;
   }
   if (miss != PickMiss::None) return {PickOutcome::NothingFound, miss};
 
   marker = adjust ? adjust(picked) : picked;
-  display.SceneListValid = 0;
+  drawn.Invalidate();
   display.ShowMarker = true;
   repaint();
   messages.Beep();
   repaint();
   const bool added = ConfirmPeak(peaks, marker, messages);
   display.ShowMarker = false;
-  display.SceneListValid = 0;
+  drawn.Invalidate();
   repaint();
   return {added ? PickOutcome::Added : PickOutcome::NotAdded, PickMiss::None};
 }

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "GLPicking3D.h"
 #include "MapModel.h"
+#include "Scene.h"
 #include "StereoProjection.h"
 #include "Stores.h"
 #include "ViewState.h"
@@ -37,15 +38,17 @@ struct PickReport {
   }
 };
 
-// PickingMode "2D" picks on the contour plane of ContourLayer, "3D" inside the one visible layer;
-// any other mode picks nothing. On a found point: marker := point, the scene list is invalidated
+// PickingMode Plane2D picks on the contour plane of ContourLayer, Surface3D inside the one
+// visible layer; None picks nothing. On a found point: marker := point, the scene is invalidated
 // and the marker shown, repaint, beep, repaint, "Add this peak to pek list?" (Yes adds the point
-// under the peak list's capacity rule), then the marker is hidden, the list invalidated again
-// and repaint. Nothing found: no repaint, beep or question; the report says why.
+// under the peak list's capacity rule), then the marker is hidden, the scene invalidated again
+// and repaint. Nothing found: no repaint, beep or question; the report says why, and the caller
+// tells the user (see PickMissMessage).
 // adjust, when given, may move the found point (snapping it to the density maximum) before the
 // marker is set, so the marker and the question show the point that would join the list.
 PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
-                  PeakList& peaks, MessageSink& messages, const std::function<void()>& repaint,
+                  PeakList& peaks, Scene& drawn, MessageSink& messages,
+                  const std::function<void()>& repaint,
                   const std::function<Vec3(const Vec3&)>& adjust = {});
 
 }  // namespace rvx

@@ -2,7 +2,8 @@
 // where the line of sight crosses it.
 #pragma once
 
-#include "Dialogs.h"
+#include <vector>
+
 #include "MapModel.h"
 #include "StereoProjection.h"
 #include "Stores.h"
@@ -28,13 +29,17 @@ struct Pick3DResult {
   explicit operator bool() const { return miss == PickMiss::None; }
 };
 
+// Draws the triangles for a selection pass, each named by its 1-based index. With cull, those
+// that cannot meet the current clip volume (MayMeetClipVolume) are left out; their names are
+// used up all the same, so the records are those of drawing every triangle.
+void DrawNamedTriangles(const std::vector<Triangle>& triangles, bool cull);
+
 // Picks under the pointer (x, y in window pixels, y downwards) in the triangles of the one layer
-// whose LayerVisible is set. Any other number of visible layers shows "Exactly 1 layer must be
-// used for 3D ZEZ map picking  !!" and finds nothing. The pick counts only when the line of
+// whose LayerVisible is set. Any other number of visible layers finds nothing (NoLayerVisible or
+// SeveralLayersVisible), and the caller tells the user. The pick counts only when the line of
 // sight crosses the surface exactly twice; picked becomes the midpoint of the two crossings.
 // Triangles are named with 32-bit names, so every triangle of a full layer can be picked.
 Pick3DResult Pick3D(float x, float y, const TriangleStore& triangles, const IsoLayers& layers,
-                    const AspectFactors& aspect, const ViewState& view, MessageSink& messages,
-                    Vec3& picked);
+                    const AspectFactors& aspect, const ViewState& view, Vec3& picked);
 
 }  // namespace rvx

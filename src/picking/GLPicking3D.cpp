@@ -58,9 +58,23 @@ std::vector<SurfaceCrossing> GroupIntoCrossings(std::vector<HitRecord> hits,
 
 }  // namespace
 
+void DrawNamedTriangles(const std::vector<Triangle>& triangles, bool cull) {
+  const ClipMatrix clip = CurrentClipMatrix();
+  GLuint name = 0;
+  for (const Triangle& t : triangles) {
+    ++name;
+    if (cull && !MayMeetClipVolume(clip, t)) continue;
+    glLoadName(name);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(t.a.x, t.a.y, t.a.z);
+    glVertex3f(t.b.x, t.b.y, t.b.z);
+    glVertex3f(t.c.x, t.c.y, t.c.z);
+    glEnd();
+  }
+}
+
 Pick3DResult Pick3D(float x, float y, const TriangleStore& triangles, const IsoLayers& layers,
-                    const AspectFactors& aspect, const ViewState& view, MessageSink& messages,
-                    Vec3& picked) {
+                    const AspectFactors& aspect, const ViewState& view, Vec3& picked) {
   int visibleCount = 0;
   std::size_t layerIndex = 0;
   for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -70,7 +84,6 @@ Pick3DResult Pick3D(float x, float y, const TriangleStore& triangles, const IsoL
     }
   }
   if (visibleCount != 1) {
-    messages.Message("Exactly 1 layer must be used for 3D ZEZ map picking  !!");
     return {visibleCount == 0 ? PickMiss::NoLayerVisible : PickMiss::SeveralLayersVisible};
   }
 
@@ -78,22 +91,8 @@ Pick3DResult Pick3D(float x, float y, const TriangleStore& triangles, const IsoL
   GLint hitCount = 0;
   const std::vector<HitRecord> hits = SelectAt(
       x, y, aspect, view,
-      [&layer] {
-        // Selection mode is slow per primitive; most of a layer lies far from the one-pixel window.
-        const ClipMatrix clip = CurrentClipMatrix();
-        GLuint name = 0;
-        for (const Triangle& t : layer) {
-          ++name;
-          if (!MayMeetClipVolume(clip, t)) continue;
-          glLoadName(name);
-          glBegin(GL_TRIANGLES);
-          glVertex3f(t.a.x, t.a.y, t.a.z);
-          glVertex3f(t.b.x, t.b.y, t.b.z);
-          glVertex3f(t.c.x, t.c.y, t.c.z);
-          glEnd();
-        }
-      },
-      &hitCount);
+      // Selection mode is slow per primitive; most of a layer lies far from the one-pixel window.
+      [&layer] { DrawNamedTriangles(layer, true); }, &hitCount);
   // An overflowing buffer means more records than one pixel's line could meet in one blob.
   if (hitCount < 0) return {PickMiss::SeveralSurfaces};
 

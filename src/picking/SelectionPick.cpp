@@ -46,7 +46,7 @@ void BeginSelection(float x, float y, const AspectFactors& aspect, const ViewSta
   glLoadIdentity();
   gluPickMatrix(static_cast<GLdouble>(x), static_cast<GLdouble>(viewport[3]) - y, 1.0, 1.0,
                 viewport);
-  Kamera("CentralEyePicking", aspect.x, aspect.y);
+  Kamera(Eye::CentralPicking, aspect.x, aspect.y);
 
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
