@@ -39,5 +39,7 @@ if command -v clang++ >/dev/null; then
   CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRVX_FUZZ=ON \
     -DRVX_GUI=OFF -DRVX_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzz_targets
-  tests/fuzz/run_fuzzers.sh build-fuzz 20
+  # A fixed seed: the same inputs every run, so a run that passed here passes again; longer,
+  # random runs are made by hand (see tests/fuzz/run_fuzzers.sh).
+  tests/fuzz/run_fuzzers.sh build-fuzz 20 -- -seed=1
 fi
