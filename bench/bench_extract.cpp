@@ -14,17 +14,17 @@
 
 namespace {
 
-class CountingSink : public rvx::MessageSink {
+// Counts the layers cut at the budget and prints what the viewer would tell.
+class CountingProgress : public rvx::ExtractionProgress {
  public:
   int messages = 0;
-  void Message(const std::string& text) override {
+  void BeginLayer(int) override {}
+  void SetPercent(float) override {}
+  void LayerCut(int layerNumber) override {
     ++messages;
-    std::fprintf(stderr, "message: %s\n", text.c_str());
+    std::fprintf(stderr, "message: %s\n", rvx::LayerCutMessage(layerNumber).c_str());
   }
-  bool AskYesNo(const std::string&) override { return false; }
-  void Beep() override {}
-  void FatalBox(const std::string&) override { ++messages; }
-  void EndProcess(int) override {}
+  void EndLayer() override {}
 };
 
 struct Timing {
@@ -92,20 +92,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   rvx::TriangleStore store;
-  rvx::SilentProgress progress;
-  CountingSink sink;
+  CountingProgress progress;
   const Timing surface =
-      Time(runs, [&] { rvx::ExtractLayer(header, grid, level, 1, tables, store, progress, sink); });
+      Time(runs, [&] { rvx::ExtractLayer(header, grid, level, 1, tables, store, progress); });
   std::printf("ours=ExtractLayer median_ms=%.3f min_ms=%.3f max_ms=%.3f triangles=%d%s\n",
               surface.median, surface.min, surface.max, store.TriangleCount(1),
-              sink.messages > 0 ? " (budget reached)" : "");
+              progress.messages > 0 ? " (budget reached)" : "");
 
   // Contours of the middle plane at three levels spread over the density range.
   rvx::SegmentStore segments;
   const std::array<float, 3> levels = {0.5f, 1.0f, 2.0f};
   const auto plane = static_cast<std::int16_t>(n / 2);
-  const Timing contour = Time(
-      std::max(runs, 51), [&] { rvx::ContourLevels(header, grid, levels, plane, segments, sink); });
+  const Timing contour =
+      Time(std::max(runs, 51), [&] { rvx::ContourLevels(header, grid, levels, plane, segments); });
   std::printf(
       "ours=ContourLevels plane=%d^2 median_ms=%.3f min_ms=%.3f max_ms=%.3f segments=%d,%d,%d\n", n,
       contour.median, contour.min, contour.max, segments.SegmentCount(1), segments.SegmentCount(2),

@@ -18,15 +18,6 @@
 
 namespace {
 
-class QuietSink : public rvx::MessageSink {
- public:
-  void Message(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return false; }
-  void Beep() override {}
-  void FatalBox(const std::string&) override {}
-  void EndProcess(int) override {}
-};
-
 struct Timing {
   double wallMs;  // median
   double cpuMs;   // mean CPU time of the process (all threads) per run
@@ -113,11 +104,10 @@ int main(int argc, char** argv) {
 
   rvx::TriangleStore store;
   rvx::SilentProgress progress;
-  QuietSink sink;
   auto extract = [&](unsigned threads) {
     return Time(runs, [&] {
       rvx::ExtractLayers(map.header, map.grid, levels, {true, true, true}, tables, store, progress,
-                         sink, threads);
+                         threads);
     });
   };
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());

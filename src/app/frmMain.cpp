@@ -9,6 +9,7 @@
 #include <QSurfaceFormat>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "AuxWindows.h"
 #include "Ccp4Map.h"
@@ -16,6 +17,7 @@
 #include "GenerateFields.h"
 #include "GlReadback.h"
 #include "InputHandling.h"
+#include "MarchingSquare.h"
 #include "NumberText.h"
 #include "PeakList.h"
 #include "PeakSearch.h"
@@ -29,6 +31,7 @@
 #include "StartupRequest.h"
 #include "StatusTexts.h"
 #include "SurfaceRequest.h"
+#include "TesseraGeneration.h"
 #include "TrackballPort.h"
 #include "ViewFit.h"
 #include "WindowPlacement.h"
@@ -57,25 +60,30 @@ QSurfaceFormat ToQtFormat(const SurfaceRequest& request) {
   return format;
 }
 
-// Live levels report a layer cut at the budget in the status bar: a message box at every move
-// of a scroll bar would stop the drag. Everything else goes to the real sink.
-class StatusBarSink final : public MessageSink {
+// Passes an extraction's progress on to the window that shows it and tells the user of a layer
+// cut at the triangle budget right then, while the layer's progress is still up.
+class ToldProgress final : public ExtractionProgress {
  public:
-  StatusBarSink(frmMain& window, MessageSink& sink) : window_(window), sink_(sink) {}
-  void Message(const std::string& text) override {
-    std::string line = text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    window_.ShowStatus(line);
+  ToldProgress(ExtractionProgress& shown, std::function<void(const std::string&)> tell)
+      : shown_(shown), tell_(std::move(tell)) {}
+  void BeginLayer(int layerNumber) override { shown_.BeginLayer(layerNumber); }
+  void SetPercent(float percent) override { shown_.SetPercent(percent); }
+  void LayerCut(int layerNumber) override {
+    shown_.LayerCut(layerNumber);
+    tell_(LayerCutMessage(layerNumber));
   }
-  bool AskYesNo(const std::string& text) override { return sink_.AskYesNo(text); }
-  void Beep() override { sink_.Beep(); }
-  void FatalBox(const std::string& message) override { sink_.FatalBox(message); }
-  void EndProcess(int code) override { sink_.EndProcess(code); }
+  void EndLayer() override { shown_.EndLayer(); }
 
  private:
-  frmMain& window_;
-  MessageSink& sink_;
+  ExtractionProgress& shown_;
+  std::function<void(const std::string&)> tell_;
 };
+
+// The contour levels cut at the segment budget, level by level.
+void TellContourCuts(const FieldsCut& cut, const std::function<void(const std::string&)>& tell) {
+  for (int level = 1; level <= 3; ++level)
+    if (cut.contourLevels[static_cast<std::size_t>(level - 1)]) tell(SegmentBudgetMessage(level));
+}
 
 }  // namespace
 
@@ -249,12 +257,15 @@ bool frmMain::LoadMap(const std::string& mapPath, bool atStartUp) {
   }
   TriangleStore triangles;
   SegmentStore segments;
-  std::array<bool, 3> cut{};
+  FieldsCut cut;
   try {
     // Extracts into new stores; a close request waits until the new map is in place.
     BeginExtraction();
+    const auto tell = [this](const std::string& text) { messages_->Message(text); };
+    ToldProgress progress(*progress_, tell);
     cut = ::rvx::GenerateFields(map, layers, display, state_.cellTables, state_.programFolder,
-                                triangles, segments, *progress_, *messages_);
+                                triangles, segments, progress);
+    TellContourCuts(cut, tell);
     EndExtraction();
   } catch (const RvxError& error) {
     EndExtraction();
@@ -266,7 +277,7 @@ bool frmMain::LoadMap(const std::string& mapPath, bool atStartUp) {
   state_.display = display;
   state_.triangles = std::move(triangles);
   state_.segments = std::move(segments);
-  state_.layersCut = cut;
+  state_.layersCut = cut.layers;
   scene_.Invalidate();
   const std::string note = state_.map.gridNote.empty() ? "" : " (" + state_.map.gridNote + ")";
   setWindowTitle(QString::fromStdString("Visualized file: " + path + note));
@@ -299,10 +310,13 @@ void frmMain::GenerateFields() {
   // filled then, so the view waits, and a close request is taken up afterwards.
   BeginExtraction();
   try {
-    TakeCutLayers(::rvx::GenerateFields(state_.map, state_.layers, state_.display,
-                                        state_.cellTables, state_.programFolder, state_.triangles,
-                                        state_.segments, *progress_, *messages_),
-                  state_.layers);
+    const auto tell = [this](const std::string& text) { messages_->Message(text); };
+    ToldProgress progress(*progress_, tell);
+    const FieldsCut cut =
+        ::rvx::GenerateFields(state_.map, state_.layers, state_.display, state_.cellTables,
+                              state_.programFolder, state_.triangles, state_.segments, progress);
+    TellContourCuts(cut, tell);
+    TakeCutLayers(cut.layers, state_.layers);
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }
@@ -316,14 +330,21 @@ bool frmMain::PanelLiveLevels(const std::array<bool, 3>& layers) {
   IsoLayers only = state_.layers;
   for (std::size_t i = 0; i < 3; ++i) only[i].LayerVisible = only[i].LayerVisible && layers[i];
   BeginExtraction();
-  // Quick enough to need no progress window, which would flash at every step.
+  // Quick enough to need no progress window, which would flash at every step. A cut is told in
+  // the status bar: a message box at every move of a scroll bar would stop the drag.
   SilentProgress quiet;
-  StatusBarSink status(*this, *messages_);
+  const auto status = [this](const std::string& text) {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    ShowStatus(line);
+  };
+  ToldProgress progress(quiet, status);
   try {
-    TakeCutLayers(::rvx::GenerateFields(state_.map, only, state_.display, state_.cellTables,
-                                        state_.programFolder, state_.triangles, state_.segments,
-                                        quiet, status),
-                  only);
+    const FieldsCut cut =
+        ::rvx::GenerateFields(state_.map, only, state_.display, state_.cellTables,
+                              state_.programFolder, state_.triangles, state_.segments, progress);
+    TellContourCuts(cut, status);
+    TakeCutLayers(cut.layers, only);
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }

@@ -6,13 +6,17 @@
 namespace rvx {
 
 // Per layer: BeginLayer (bar at 0, caption set, window shown), SetPercent once per first-axis
-// slice before the slice is processed, EndLayer (window hidden). Begin and End always pair up,
-// even for a grid without cubes.
+// slice before the slice is processed, LayerCut when the layer stops at its triangle budget
+// (after its last SetPercent), EndLayer (window hidden). Begin and End always pair up, even for a
+// grid without cubes.
 class ExtractionProgress {
  public:
   virtual ~ExtractionProgress() = default;
   virtual void BeginLayer(int layerNumber) = 0;
   virtual void SetPercent(float percent) = 0;
+  // The layer keeps only its first kMaxTrianglesPerLayer triangles; the program tells the user
+  // (LayerCutMessage) while the layer's progress is still up.
+  virtual void LayerCut(int layerNumber) = 0;
   virtual void EndLayer() = 0;
 };
 
@@ -21,6 +25,7 @@ class SilentProgress final : public ExtractionProgress {
  public:
   void BeginLayer(int) override {}
   void SetPercent(float) override {}
+  void LayerCut(int) override {}
   void EndLayer() override {}
 };
 

@@ -6,22 +6,21 @@
 
 namespace rvx {
 
-std::array<bool, 3> GenerateFields(const ZezMap& map, const IsoLayers& layers,
-                                   const DisplaySettings& display, CellTables& tables,
-                                   const std::string& programFolder, TriangleStore& triangles,
-                                   SegmentStore& segments, ExtractionProgress& progress,
-                                   MessageSink& sink, unsigned threads) {
+FieldsCut GenerateFields(const ZezMap& map, const IsoLayers& layers, const DisplaySettings& display,
+                         CellTables& tables, const std::string& programFolder,
+                         TriangleStore& triangles, SegmentStore& segments,
+                         ExtractionProgress& progress, unsigned threads) {
   const std::array<bool, 3> visible = {layers[0].LayerVisible, layers[1].LayerVisible,
                                        layers[2].LayerVisible};
   if (visible[0] || visible[1] || visible[2]) EnsureCellTable(programFolder, tables);
-  const std::array<bool, 3> cut = ExtractLayers(
+  FieldsCut cut;
+  cut.layers = ExtractLayers(
       map.header, map.grid, {layers[0].LayerLevel, layers[1].LayerLevel, layers[2].LayerLevel},
-      visible, tables, triangles, progress, sink,
-      threads > 0 ? threads : ExtractionThreads(map.grid));
+      visible, tables, triangles, progress, threads > 0 ? threads : ExtractionThreads(map.grid));
   if (display.ShowContourMap) {
-    ContourLevels(map.header, map.grid,
-                  {layers[0].LayerLevel, layers[1].LayerLevel, layers[2].LayerLevel},
-                  display.ContourLayer, segments, sink);
+    cut.contourLevels = ContourLevels(
+        map.header, map.grid, {layers[0].LayerLevel, layers[1].LayerLevel, layers[2].LayerLevel},
+        display.ContourLayer, segments);
   }
   return cut;
 }

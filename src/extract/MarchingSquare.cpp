@@ -65,12 +65,13 @@ Plane GatherPlane(const MapHeader& header, const GridValues& grid, std::int16_t 
   return plane;
 }
 
-void ContourPlane(const MapHeader& header, const Plane& plane, float level, int levelNumber,
-                  SegmentStore& store, MessageSink& sink) {
+// Returns whether the level was cut at the budget.
+bool ContourPlane(const MapHeader& header, const Plane& plane, float level, int levelNumber,
+                  SegmentStore& store) {
   std::vector<Segment>& segments = store.levels.at(static_cast<std::size_t>(levelNumber - 1));
   segments.clear();
   segments.reserve(static_cast<std::size_t>(kMaxSegmentsPerLevel));
-  if (plane.nx < 2 || plane.ny < 2) return;
+  if (plane.nx < 2 || plane.ny < 2) return false;
 
   // Squares are classified a row at a time and skipped eight at a time where a row's squares all
   // lie on one side; most of a plane is empty.
@@ -105,15 +106,13 @@ void ContourPlane(const MapHeader& header, const Plane& plane, float level, int 
         const Vec3 base{x, header.y0 + static_cast<float>(j - 1) * header.dy, plane.z};
         const int count = ContourSquare(caseNumber, base, corners, level, header, found);
         for (int s = 0; s < count; ++s) {
-          if (segments.size() >= static_cast<std::size_t>(kMaxSegmentsPerLevel)) {
-            sink.Message(SegmentBudgetMessage(levelNumber));
-            return;
-          }
+          if (segments.size() >= static_cast<std::size_t>(kMaxSegmentsPerLevel)) return true;
           segments.push_back(found[static_cast<std::size_t>(s)]);
         }
       }
     }
   }
+  return false;
 }
 
 }  // namespace
@@ -149,21 +148,22 @@ int ContourSquare(int caseNumber, const Vec3& base, const SquareCorners& corners
   return square.count;
 }
 
-void ContourLevel(const MapHeader& header, const GridValues& grid, float levelValue,
-                  std::int16_t contourLayer, int levelNumber, SegmentStore& store,
-                  MessageSink& sink) {
-  ContourPlane(header, GatherPlane(header, grid, contourLayer), levelValue, levelNumber, store,
-               sink);
+bool ContourLevel(const MapHeader& header, const GridValues& grid, float levelValue,
+                  std::int16_t contourLayer, int levelNumber, SegmentStore& store) {
+  return ContourPlane(header, GatherPlane(header, grid, contourLayer), levelValue, levelNumber,
+                      store);
 }
 
-void ContourLevels(const MapHeader& header, const GridValues& grid,
-                   const std::array<float, 3>& levelValues, std::int16_t contourLayer,
-                   SegmentStore& store, MessageSink& sink) {
+std::array<bool, 3> ContourLevels(const MapHeader& header, const GridValues& grid,
+                                  const std::array<float, 3>& levelValues,
+                                  std::int16_t contourLayer, SegmentStore& store) {
   const Plane plane = GatherPlane(header, grid, contourLayer);
+  std::array<bool, 3> cut{};
   for (int level = 1; level <= 3; ++level) {
-    ContourPlane(header, plane, levelValues[static_cast<std::size_t>(level - 1)], level, store,
-                 sink);
+    const auto n = static_cast<std::size_t>(level - 1);
+    cut[n] = ContourPlane(header, plane, levelValues[n], level, store);
   }
+  return cut;
 }
 
 std::string SegmentBudgetMessage(int levelNumber) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Dialogs.h"
 #include "MapModel.h"
 #include "Stores.h"
 
@@ -28,17 +27,19 @@ int ContourSquare(int caseNumber, const Vec3& base, const SquareCorners& corners
 // Replaces level levelNumber (1..3) of the store with the contour at levelValue on the plane
 // contourLayer. A plane number outside 1..nz is clamped into it (the controls keep it there; a
 // grid without points gives no segments). Squares run with i outer, j inner. A level keeps at most
-// kMaxSegmentsPerLevel segments: the first one beyond is reported once through sink.
-void ContourLevel(const MapHeader& header, const GridValues& grid, float levelValue,
-                  std::int16_t contourLayer, int levelNumber, SegmentStore& store,
-                  MessageSink& sink);
+// kMaxSegmentsPerLevel segments: at the first one beyond the contour stops. Returns whether the
+// level was cut so; the caller tells the user (SegmentBudgetMessage).
+bool ContourLevel(const MapHeader& header, const GridValues& grid, float levelValue,
+                  std::int16_t contourLayer, int levelNumber, SegmentStore& store);
 
 // ContourLevel for levels 1, 2, 3 with the three values, reading the plane from the grid once.
-void ContourLevels(const MapHeader& header, const GridValues& grid,
-                   const std::array<float, 3>& levelValues, std::int16_t contourLayer,
-                   SegmentStore& store, MessageSink& sink);
+// Returns per level whether it was cut at the budget.
+std::array<bool, 3> ContourLevels(const MapHeader& header, const GridValues& grid,
+                                  const std::array<float, 3>& levelValues,
+                                  std::int16_t contourLayer, SegmentStore& store);
 
-// The overflow report for a level, e.g. "Contour level 2 needs more than 100000 segments; ...".
+// What the user is told about a level cut at the budget, e.g. "Contour level 2 needs more than
+// 100000 segments; ...".
 std::string SegmentBudgetMessage(int levelNumber);
 
 }  // namespace rvx

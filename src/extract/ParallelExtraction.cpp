@@ -132,9 +132,9 @@ class SlabWorkers {
 };
 
 // Puts one layer together from its slabs on the calling thread, reporting as the serial walk
-// does: the percentage as each slice begins, and the budget message where the walk would stop.
+// does: the percentage as each slice begins, and the cut where the walk would stop.
 bool MergeLayer(Job& job, int nx, SlabWorkers& workers, std::vector<Triangle>& layer,
-                ExtractionProgress& progress, MessageSink& sink) {
+                ExtractionProgress& progress) {
   if (job.slabs.empty()) layer.clear();  // no cube to walk: an empty layer
   for (Slab& slab : job.slabs) {
     const bool inPlace = slab.triangles == &layer;
@@ -166,7 +166,7 @@ bool MergeLayer(Job& job, int nx, SlabWorkers& workers, std::vector<Triangle>& l
       slab.triangles->clear();
     }
     if (cut) {
-      sink.Message(std::string(kTriangleBudgetMessage) + "\n" + TriangleBudgetCutLine(job.number));
+      progress.LayerCut(job.number);
       return true;
     }
   }
@@ -189,7 +189,7 @@ std::array<bool, 3> ExtractLayers(const MapHeader& header, const GridValues& gri
                                   const std::array<float, 3>& levels,
                                   const std::array<bool, 3>& extract, const CellTables& tables,
                                   TriangleStore& store, ExtractionProgress& progress,
-                                  MessageSink& sink, unsigned threads) {
+                                  unsigned threads) {
   std::array<bool, 3> cut{};
   const int wanted = static_cast<int>(std::count(extract.begin(), extract.end(), true));
   if (wanted == 0) return cut;
@@ -197,7 +197,7 @@ std::array<bool, 3> ExtractLayers(const MapHeader& header, const GridValues& gri
     for (int number = 1; number <= 3; ++number) {
       const auto n = static_cast<std::size_t>(number - 1);
       if (!extract[n]) continue;
-      cut[n] = ExtractLayer(header, grid, levels[n], number, tables, store, progress, sink);
+      cut[n] = ExtractLayer(header, grid, levels[n], number, tables, store, progress);
     }
     return cut;
   }
@@ -235,7 +235,7 @@ std::array<bool, 3> ExtractLayers(const MapHeader& header, const GridValues& gri
   for (Job& job : jobs) {
     const auto n = static_cast<std::size_t>(job.number - 1);
     progress.BeginLayer(job.number);
-    cut[n] = MergeLayer(job, nx, workers, store.layers[n], progress, sink);
+    cut[n] = MergeLayer(job, nx, workers, store.layers[n], progress);
     progress.EndLayer();
   }
   return cut;

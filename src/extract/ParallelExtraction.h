@@ -4,7 +4,6 @@
 #include <array>
 
 #include "CellTable.h"
-#include "Dialogs.h"
 #include "ExtractionProgress.h"
 #include "MapModel.h"
 #include "Stores.h"
@@ -15,8 +14,8 @@ namespace rvx {
 unsigned ExtractionThreads(const GridValues& grid);
 
 // The same as ExtractLayer for each layer n = 1, 2, 3 whose extract[n-1] is set, in that order,
-// at levels[n-1]: the store ends bit for bit the same, and the progress and the sink receive the
-// same calls in the same order, all on the calling thread. With threads > 1 each layer is split
+// at levels[n-1]: the store ends bit for bit the same, and the progress receives the same calls
+// in the same order, all on the calling thread. With threads > 1 each layer is split
 // into slabs of first-axis slices that worker threads walk at the same time; the calling thread
 // passes their progress on slice by slice and puts the slabs together in order, cut at the
 // layer's budget where the serial walk stops. Returns per layer whether it was cut at the budget.
@@ -25,6 +24,6 @@ std::array<bool, 3> ExtractLayers(const MapHeader& header, const GridValues& gri
                                   const std::array<float, 3>& levels,
                                   const std::array<bool, 3>& extract, const CellTables& tables,
                                   TriangleStore& store, ExtractionProgress& progress,
-                                  MessageSink& sink, unsigned threads);
+                                  unsigned threads);
 
 }  // namespace rvx

@@ -73,19 +73,14 @@ void Classify(const float* slice, int ny, int nz, float level, SliceClass& out) 
 // never reallocates.
 class LayerWriter {
  public:
-  LayerWriter(std::vector<Triangle>& layer, int layerNumber, MessageSink& sink)
-      : layer_(layer), layerNumber_(layerNumber), sink_(sink) {
+  explicit LayerWriter(std::vector<Triangle>& layer) : layer_(layer) {
     layer_.clear();
     layer_.reserve(kBudget);
   }
 
-  // False once the budget is spent; the message is shown on the first refused triangle.
+  // False once the budget is spent, from the first refused triangle on.
   bool Add(const Triangle& triangle) {
     if (layer_.size() >= kBudget) {
-      if (!full_) {
-        sink_.Message(std::string(kTriangleBudgetMessage) + "\n" +
-                      TriangleBudgetCutLine(layerNumber_));
-      }
       full_ = true;
       return false;
     }
@@ -97,8 +92,6 @@ class LayerWriter {
  private:
   static constexpr std::size_t kBudget = static_cast<std::size_t>(kMaxTrianglesPerLayer);
   std::vector<Triangle>& layer_;
-  int layerNumber_;
-  MessageSink& sink_;
   bool full_ = false;
 };
 
@@ -298,19 +291,24 @@ std::string TriangleBudgetCutLine(int layerNumber) {
          " was cut there: it shows only its first 400 000 triangles.";
 }
 
+std::string LayerCutMessage(int layerNumber) {
+  return std::string(kTriangleBudgetMessage) + "\n" + TriangleBudgetCutLine(layerNumber);
+}
+
 bool ExtractLayer(const MapHeader& header, const GridValues& grid, float level, int layerNumber,
-                  const CellTables& tables, TriangleStore& store, ExtractionProgress& progress,
-                  MessageSink& sink) {
+                  const CellTables& tables, TriangleStore& store, ExtractionProgress& progress) {
   if (!tables.CellTableLoaded) {
     throw RvxError("the marching-cube case table is not loaded; no surface extracted");
   }
-  LayerWriter writer(store.layers.at(static_cast<std::size_t>(layerNumber - 1)), layerNumber, sink);
+  LayerWriter writer(store.layers.at(static_cast<std::size_t>(layerNumber - 1)));
   const auto [nx, ny, nz] = ExtentOf(header, grid);
   progress.BeginLayer(layerNumber);
   if (nx >= 2) {
     SerialOutput output(writer, progress, nx);
     WalkCubes(header, grid, level, nx, ny, nz, tables, 1, nx - 1, output);
   }
+  // The walk stopped at the first refused triangle, so the cut is told before the layer ends.
+  if (writer.Full()) progress.LayerCut(layerNumber);
   progress.EndLayer();
   return writer.Full();
 }

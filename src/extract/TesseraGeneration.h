@@ -4,7 +4,6 @@
 #include <string>
 
 #include "CellTable.h"
-#include "Dialogs.h"
 #include "ExtractionProgress.h"
 #include "MapModel.h"
 #include "Stores.h"
@@ -17,6 +16,10 @@ inline constexpr char kTriangleBudgetMessage[] =
 // The line added under kTriangleBudgetMessage: which layer was cut and what it shows.
 std::string TriangleBudgetCutLine(int layerNumber);
 
+// What the user is told when a layer is cut at the budget: kTriangleBudgetMessage, a line break
+// and TriangleBudgetCutLine.
+std::string LayerCutMessage(int layerNumber);
+
 // 1 when value lies strictly above level; a value equal to the level counts as below.
 inline int IsAbove(float level, float value) { return value > level ? 1 : 0; }
 
@@ -27,12 +30,11 @@ inline float EdgeFraction(float a, float b, float level) { return (a - level) / 
 // Replaces layer layerNumber (1..3) of the store with the surface at level: cubes walked with the
 // first axis outermost and the third innermost, each cube's triangles in its case-row order,
 // every coordinate in single precision. Progress is reported per first-axis slice.
-// The layer keeps at most kMaxTrianglesPerLayer triangles: the first one beyond shows
-// kTriangleBudgetMessage once, with a second line (TriangleBudgetCutLine) naming the layer, the
-// first kMaxTrianglesPerLayer stay and the walk stops. Returns whether the layer was cut so.
+// The layer keeps at most kMaxTrianglesPerLayer triangles: at the first one beyond, the first
+// kMaxTrianglesPerLayer stay, the walk stops and progress hears LayerCut once, before EndLayer.
+// Returns whether the layer was cut so.
 // Throws RvxError, before touching the store, when the tables are not loaded.
 bool ExtractLayer(const MapHeader& header, const GridValues& grid, float level, int layerNumber,
-                  const CellTables& tables, TriangleStore& store, ExtractionProgress& progress,
-                  MessageSink& sink);
+                  const CellTables& tables, TriangleStore& store, ExtractionProgress& progress);
 
 }  // namespace rvx

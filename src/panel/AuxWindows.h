@@ -51,6 +51,8 @@ class frmProgressBar : public QWidget, public ExtractionProgress {
 
   void BeginLayer(int layerNumber) override;
   void SetPercent(float percent) override;
+  // The bar has nothing to show for a cut; the main window tells the user.
+  void LayerCut(int) override {}
   void EndLayer() override;
 
  private:

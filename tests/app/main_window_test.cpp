@@ -402,7 +402,7 @@ TEST_F(ViewEvents, LiveLevelsExtractAndDrawTheMovedLayerOnlyWhenSwitchedOn) {
   TriangleStore expected;
   SilentProgress quiet;
   ExtractLayer(s().map.header, s().map.grid, s().layers[1].LayerLevel, 2, s().cellTables, expected,
-               quiet, h->messages);
+               quiet);
   EXPECT_NE(expected.layers[1].size(), before.layers[1].size());
   EXPECT_EQ(s().triangles.layers[1].size(), expected.layers[1].size());
   EXPECT_EQ(0, std::memcmp(s().triangles.layers[1].data(), expected.layers[1].data(),

@@ -7,7 +7,6 @@
 #include "GenerateFields.h"
 #include "LayerDefaults.h"
 #include "ReadAndSaveDensity.h"
-#include "ScriptedDialogs.h"
 #include "TrackballPort.h"
 
 namespace rvx::test {
@@ -100,7 +99,6 @@ SceneParts RenderableScene() {
 }
 
 SceneParts ExampleMapScene(const std::string& mapPath, MapFormat format) {
-  RecordingMessageSink sink;
   SceneParts s;
   s.mapFileName = mapPath;
   s.map = ReadMapFile(mapPath, format);
@@ -114,7 +112,7 @@ SceneParts ExampleMapScene(const std::string& mapPath, MapFormat format) {
   CellTables tables;
   SilentProgress progress;
   GenerateFields(s.map, s.layers, s.display, tables, RVX_DATA_DIR, s.triangles, s.segments,
-                 progress, sink);
+                 progress);
   ViewState view;
   ResetView(view);
   s.modelView = ModelViewMatrix(view);

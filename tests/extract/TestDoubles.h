@@ -1,4 +1,5 @@
-// Recording doubles for the message sink and the progress window, and small grid builders.
+// Recording doubles for the progress window and the texts the viewer shows, and small grid
+// builders.
 #pragma once
 
 #include <cstring>
@@ -7,34 +8,48 @@
 #include <string>
 #include <vector>
 
-#include "Dialogs.h"
 #include "ExtractionProgress.h"
 #include "MapModel.h"
+#include "MarchingSquare.h"
 #include "Stores.h"
+#include "TesseraGeneration.h"
 
 namespace rvx::test {
 
-class RecordingSink : public MessageSink {
- public:
+// The messages the viewer shows for what an extraction reports, in order, and whether anything
+// would have ended the process.
+struct RecordingSink {
   std::vector<std::string> messages;
   int endProcessCalls = 0;
-  void Message(const std::string& text) override { messages.push_back(text); }
-  bool AskYesNo(const std::string&) override { return false; }
-  void Beep() override {}
-  void FatalBox(const std::string& message) override { messages.push_back(message); }
-  void EndProcess(int) override { ++endProcessCalls; }
 };
 
 class RecordingProgress : public ExtractionProgress {
  public:
+  RecordingProgress() = default;
+  // Each layer cut is also told in told, with the text the main window shows.
+  explicit RecordingProgress(RecordingSink& told) : told_(&told) {}
+
   std::vector<std::string> events;  // "begin 2", "end"
   std::vector<float> percents;
   void BeginLayer(int layerNumber) override {
     events.push_back("begin " + std::to_string(layerNumber));
   }
   void SetPercent(float percent) override { percents.push_back(percent); }
+  void LayerCut(int layerNumber) override {
+    if (told_ != nullptr) told_->messages.push_back(LayerCutMessage(layerNumber));
+  }
   void EndLayer() override { events.push_back("end"); }
+
+ private:
+  RecordingSink* told_ = nullptr;
 };
+
+// The contour levels cut at the budget, told as the main window tells them.
+inline void TellContourCuts(const std::array<bool, 3>& cut, RecordingSink& told) {
+  for (int level = 1; level <= 3; ++level)
+    if (cut[static_cast<std::size_t>(level - 1)])
+      told.messages.push_back(SegmentBudgetMessage(level));
+}
 
 // A map of nx x ny x nz points with the given geometry and values from value(i, j, k).
 inline ZezMap MakeMap(int nx, int ny, int nz, Vec3 origin, Vec3 step,

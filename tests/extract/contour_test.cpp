@@ -17,8 +17,8 @@ using test::RecordingSink;
 std::vector<Segment> Contour(const ZezMap& map, float level, int zl, RecordingSink& sink,
                              int levelNumber = 1) {
   SegmentStore store;
-  ContourLevel(map.header, map.grid, level, static_cast<std::int16_t>(zl), levelNumber, store,
-               sink);
+  if (ContourLevel(map.header, map.grid, level, static_cast<std::int16_t>(zl), levelNumber, store))
+    sink.messages.push_back(SegmentBudgetMessage(levelNumber));
   return store.levels[static_cast<std::size_t>(levelNumber - 1)];
 }
 
@@ -124,10 +124,9 @@ TEST(ContourLevel, FlatPlanesAndEmptyGridsGiveNothing) {
   };
   for (const auto& [name, map] : maps) {
     SCOPED_TRACE(name);
-    RecordingSink sink;
     SegmentStore store;
     store.levels[1].resize(3);
-    ContourLevel(map.header, map.grid, 0.0f, 1, 2, store, sink);
+    EXPECT_FALSE(ContourLevel(map.header, map.grid, 0.0f, 1, 2, store));
     EXPECT_EQ(store.SegmentCount(2), 0);
   }
 }
@@ -159,8 +158,7 @@ TEST(ContourLevels, GatheredPlaneServesAllThreeLevels) {
   const ZezMap map = RandomMap(15, 13, 7, 9, {0.5f, 0.25f, -1}, {0.7f, 0.9f, 1.3f});
   const std::array<float, 3> levels = {-0.3f, 0.1f, 0.6f};
   SegmentStore store;
-  RecordingSink sink;
-  ContourLevels(map.header, map.grid, levels, 4, store, sink);
+  EXPECT_EQ(ContourLevels(map.header, map.grid, levels, 4, store), (std::array<bool, 3>{}));
   for (int n = 0; n < 3; ++n) {
     EXPECT_TRUE(test::SameSegments(
         store.levels[static_cast<std::size_t>(n)],

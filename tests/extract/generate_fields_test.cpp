@@ -18,8 +18,8 @@ struct Scene {
   CellTables tables;
   TriangleStore triangles;
   SegmentStore segments;
-  RecordingProgress progress;
   RecordingSink sink;
+  RecordingProgress progress{sink};
 
   Scene() {
     layers[0].LayerLevel = 0.4f;
@@ -30,9 +30,12 @@ struct Scene {
     for (auto& layer : triangles.layers) layer.resize(7);
     for (auto& level : segments.levels) level.resize(3);
   }
+  // The layers cut; the messages the main window shows for the cuts are in sink.
   std::array<bool, 3> Run(const std::string& folder = RVX_DATA_DIR) {
-    return GenerateFields(map, layers, display, tables, folder, triangles, segments, progress,
-                          sink);
+    const FieldsCut cut =
+        GenerateFields(map, layers, display, tables, folder, triangles, segments, progress);
+    test::TellContourCuts(cut.contourLevels, sink);
+    return cut.layers;
   }
 };
 

@@ -15,20 +15,17 @@
 namespace rvx {
 namespace {
 
-// Progress and messages in one stream, as the user would see them one after the other.
-class EventLog final : public ExtractionProgress, public MessageSink {
+// Progress and messages in one stream, as the user would see them one after the other: a cut
+// layer is told with the text the main window shows.
+class EventLog final : public ExtractionProgress {
  public:
   std::vector<std::string> events;
   bool offThread = false;
 
   void BeginLayer(int layerNumber) override { Note("begin " + std::to_string(layerNumber)); }
   void SetPercent(float percent) override { Note("percent " + std::to_string(percent)); }
+  void LayerCut(int layerNumber) override { Note("message " + LayerCutMessage(layerNumber)); }
   void EndLayer() override { Note("end"); }
-  void Message(const std::string& text) override { Note("message " + text); }
-  bool AskYesNo(const std::string&) override { return false; }
-  void Beep() override {}
-  void FatalBox(const std::string& message) override { Note("fatal " + message); }
-  void EndProcess(int) override { Note("end process"); }
 
  private:
   void Note(std::string event) {
@@ -58,8 +55,8 @@ Outcome Extract(const ZezMap& map, const std::array<float, 3>& levels,
   Outcome run;
   // Stale content of an earlier run, which a layer not extracted keeps.
   for (auto& layer : run.store.layers) layer.resize(5, Triangle{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
-  run.cut = ExtractLayers(map.header, map.grid, levels, extract, Tables(), run.store, run.log,
-                          run.log, threads);
+  run.cut =
+      ExtractLayers(map.header, map.grid, levels, extract, Tables(), run.store, run.log, threads);
   return run;
 }
 
@@ -163,7 +160,7 @@ TEST(ExtractLayers, UnloadedTablesThrowBeforeTheStoreChanges) {
   EventLog log;
   CellTables empty;
   EXPECT_THROW(
-      ExtractLayers(map.header, map.grid, {0, 0, 0}, {true, true, true}, empty, store, log, log, 2),
+      ExtractLayers(map.header, map.grid, {0, 0, 0}, {true, true, true}, empty, store, log, 2),
       RvxError);
   EXPECT_EQ(store.TriangleCount(1), 3);
   EXPECT_TRUE(log.events.empty());

@@ -34,8 +34,8 @@ std::vector<Triangle> Extract(const ZezMap& map, float level, RecordingSink& sin
                               TriangleStore* store = nullptr) {
   TriangleStore local;
   TriangleStore& target = store != nullptr ? *store : local;
-  SilentProgress progress;
-  ExtractLayer(map.header, map.grid, level, layer, Tables(), target, progress, sink);
+  RecordingProgress progress(sink);
+  ExtractLayer(map.header, map.grid, level, layer, Tables(), target, progress);
   return target.layers[static_cast<std::size_t>(layer - 1)];
 }
 
@@ -180,8 +180,8 @@ TEST(ExtractLayer, SurfaceMeetsTheContourPlaneAtTheContourPoints) {
       }
     }
     SegmentStore segments;
-    RecordingSink sink;
-    ContourLevel(map.header, map.grid, level, static_cast<std::int16_t>(zl), 1, segments, sink);
+    EXPECT_FALSE(
+        ContourLevel(map.header, map.grid, level, static_cast<std::int16_t>(zl), 1, segments));
     for (const Segment& s : segments.levels[0]) {
       contour.insert({s.a.x, s.a.y, s.a.z});
       contour.insert({s.b.x, s.b.y, s.b.z});
@@ -263,8 +263,7 @@ TEST(ExtractLayer, ProgressBeginsAndEndsEvenWithoutCubes) {
     TriangleStore store;
     store.layers[2].resize(5);  // stale triangles of an earlier map
     RecordingProgress progress;
-    RecordingSink sink;
-    ExtractLayer(c.map.header, c.map.grid, c.level, 3, Tables(), store, progress, sink);
+    ExtractLayer(c.map.header, c.map.grid, c.level, 3, Tables(), store, progress);
     EXPECT_EQ(store.TriangleCount(3), 0);
     EXPECT_EQ(progress.events, (std::vector<std::string>{"begin 3", "end"}));
     ASSERT_EQ(progress.percents.size(), c.percents.size());
@@ -281,8 +280,7 @@ TEST(ExtractLayer, RefusesToRunWithoutTables) {
   store.layers[0].resize(2);
   CellTables empty;
   SilentProgress progress;
-  RecordingSink sink;
-  EXPECT_THROW(ExtractLayer(map.header, map.grid, 0, 1, empty, store, progress, sink), RvxError);
+  EXPECT_THROW(ExtractLayer(map.header, map.grid, 0, 1, empty, store, progress), RvxError);
   EXPECT_EQ(store.TriangleCount(1), 2);
 }
 
@@ -302,8 +300,8 @@ TEST(ExtractLayer, TriangleBudgetAcceptsExactly400000) {
   RecordingSink sink;
   TriangleStore store;
   for (int layer = 1; layer <= 3; ++layer) {
-    RecordingProgress progress;
-    EXPECT_FALSE(ExtractLayer(map.header, map.grid, 0.0f, layer, Tables(), store, progress, sink));
+    RecordingProgress progress(sink);
+    EXPECT_FALSE(ExtractLayer(map.header, map.grid, 0.0f, layer, Tables(), store, progress));
   }
   EXPECT_TRUE(sink.messages.empty());
   for (int layer = 1; layer <= 3; ++layer) EXPECT_EQ(store.TriangleCount(layer), 400000);
@@ -315,9 +313,9 @@ TEST(ExtractLayer, TriangleBudgetKeepsTheFirst400000AndSaysSoOnce) {
   ASSERT_EQ(expected.size(), 400001u);
   expected.resize(400000);
   RecordingSink sink;
-  RecordingProgress progress;
+  RecordingProgress progress(sink);
   TriangleStore store;
-  EXPECT_TRUE(ExtractLayer(map.header, map.grid, 0.0f, 2, Tables(), store, progress, sink));
+  EXPECT_TRUE(ExtractLayer(map.header, map.grid, 0.0f, 2, Tables(), store, progress));
   EXPECT_EQ(sink.messages,
             std::vector<std::string>{
                 "Sorry, to complicated scene, Number of reguired triangles > 1 200 000\n"

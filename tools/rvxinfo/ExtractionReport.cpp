@@ -16,16 +16,15 @@ namespace rvx::info {
 namespace {
 
 // Messages go to stderr: rvxinfo never shows a box.
-class StderrSink : public MessageSink {
+void Tell(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+// No progress to show; a layer cut at the budget is told as the viewer tells it.
+class CutsToStderr final : public ExtractionProgress {
  public:
-  void Message(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-  bool AskYesNo(const std::string& text) override {
-    Message(text);
-    return false;
-  }
-  void Beep() override {}
-  void FatalBox(const std::string& message) override { Message("Fatal Error: " + message); }
-  void EndProcess(int) override {}
+  void BeginLayer(int) override {}
+  void SetPercent(float) override {}
+  void LayerCut(int layerNumber) override { Tell(LayerCutMessage(layerNumber)); }
+  void EndLayer() override {}
 };
 
 template <typename Work>
@@ -47,7 +46,6 @@ double MedianMilliseconds(int repeat, Work&& work) {
 
 void ExtractionReport(const InfoContext& context, InfoPrinter& out) {
   const ZezMap& map = context.map;
-  StderrSink sink;
   IsoLayers layers{};
   DisplaySettings display;
   SetLayersProperites(map.header.minValue, UpperValueForFormat(map.header, map.format), layers,
@@ -56,24 +54,27 @@ void ExtractionReport(const InfoContext& context, InfoPrinter& out) {
     for (std::size_t k = 0; k < 3; ++k) layers[k].LayerLevel = (*context.levels)[k];
   }
   AtomList atoms = map.atoms;
-  if (PrepareAtoms(atoms, context.programFolder)) sink.Message(BondBudgetMessage());
+  if (PrepareAtoms(atoms, context.programFolder)) Tell(BondBudgetMessage());
 
   CellTables tables;
   EnsureCellTable(context.programFolder, tables);
   TriangleStore triangles;
-  SilentProgress progress;
+  CutsToStderr progress;
   std::array<double, 3> extractMs{};
   for (int layer = 1; layer <= 3; ++layer) {
     const float level = layers[static_cast<std::size_t>(layer - 1)].LayerLevel;
     extractMs[static_cast<std::size_t>(layer - 1)] = MedianMilliseconds(context.repeat, [&] {
-      ExtractLayer(map.header, map.grid, level, layer, tables, triangles, progress, sink);
+      ExtractLayer(map.header, map.grid, level, layer, tables, triangles, progress);
     });
   }
   SegmentStore segments;
   const std::array<float, 3> levelValues{layers[0].LayerLevel, layers[1].LayerLevel,
                                          layers[2].LayerLevel};
   const double contourMs = MedianMilliseconds(context.repeat, [&] {
-    ContourLevels(map.header, map.grid, levelValues, display.ContourLayer, segments, sink);
+    const std::array<bool, 3> cut =
+        ContourLevels(map.header, map.grid, levelValues, display.ContourLayer, segments);
+    for (int k = 1; k <= 3; ++k)
+      if (cut[static_cast<std::size_t>(k - 1)]) Tell(SegmentBudgetMessage(k));
   });
 
   for (int k = 1; k <= 3; ++k)
