@@ -91,4 +91,11 @@ void QtMessageSink::EndProcess(int code) {
   std::_Exit(code);
 }
 
+void FatalError(MessageSink& sink, const std::string& message,
+                const std::function<void()>& unloadMainWindow) {
+  sink.FatalBox(message);
+  if (unloadMainWindow) unloadMainWindow();
+  sink.EndProcess(1);
+}
+
 }  // namespace rvx

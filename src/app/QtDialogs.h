@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <string>
 
 #include "Dialogs.h"
 
@@ -40,5 +42,10 @@ class QtMessageSink : public MessageSink {
  private:
   QWidget* parent_;
 };
+
+// "Fatal Error: " + message in the critical box (the sink adds the title), then the owner's
+// unload (may be empty), then the end of the process with exit code 1.
+void FatalError(MessageSink& sink, const std::string& message,
+                const std::function<void()>& unloadMainWindow);
 
 }  // namespace rvx

@@ -20,6 +20,7 @@
 #include "MarchingSquare.h"
 #include "NumberText.h"
 #include "PeakList.h"
+#include "PeakQuestions.h"
 #include "PeakSearch.h"
 #include "PeakTable.h"
 #include "PickDriver.h"
@@ -77,6 +78,16 @@ class ToldProgress final : public ExtractionProgress {
  private:
   ExtractionProgress& shown_;
   std::function<void(const std::string&)> tell_;
+};
+
+// A new OpenGL error code in a message box.
+class GlErrorsInBoxes final : public GlErrorReport {
+ public:
+  explicit GlErrorsInBoxes(MessageSink& messages) : messages_(messages) {}
+  void NewGlError(int code) override { messages_.Message(GlErrorWarning(code)); }
+
+ private:
+  MessageSink& messages_;
 };
 
 // The contour levels cut at the segment budget, level by level.
@@ -401,8 +412,9 @@ void frmMain::Form_Paint() {
   SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
                      state_.segments, state_.peaks,  state_.marker,  state_.stereoModeInUse};
   UpdateMaskRows();
+  GlErrorsInBoxes errors(*messages_);
   RenderFrame(
-      state_.stereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_, glWarnings_,
+      state_.stereoModeInUse, state_.aspect, state_.view, scene_, inputs, errors, glWarnings_,
       [this] { view_->SwapBuffers(); }, &state_.mask, state_.swapEyes);
   // For the program tests: once the X server has the frame, say which one it was (size and
   // screen row of the top edge), so that a test reads the window only after that.
@@ -605,7 +617,8 @@ void frmMain::mnuFile_Save_image_Click() {
   // The dialog was over the view; the picture is made with a mask drawn afresh.
   UpdateMaskRows();
   InvalidateInterlaceMask(state_.mask);
-  RenderFrame(state_.stereoModeInUse, state_.aspect, state_.view, scene_, inputs, *messages_,
+  GlErrorsInBoxes errors(*messages_);
+  RenderFrame(state_.stereoModeInUse, state_.aspect, state_.view, scene_, inputs, errors,
               glWarnings_, {}, &state_.mask, state_.swapEyes);
   glReadBuffer(GL_BACK);
   try {
@@ -729,8 +742,9 @@ void frmMain::PickAt(float x, float y) {
       return snapped;
     };
   }
+  MessagePickDialogue dialogue(*messages_);
   const PickReport report = ::rvx::PickAt(
-      x, y, scene, state_.display, state_.marker, state_.peaks, scene_, *messages_,
+      x, y, scene, state_.display, state_.marker, state_.peaks, scene_, dialogue,
       [this] { Form_Paint(); }, snap);
   if (const std::string message = PickMissMessage(report.miss); !message.empty())
     messages_->Message(message);

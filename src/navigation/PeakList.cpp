@@ -12,20 +12,12 @@
 
 namespace rvx {
 
-bool AddPeak(PeakList& peaks, const Vec3& point, MessageSink& messages) {
-  if (peaks.count >= kMaxPeaks) {
-    // Refusing the one point keeps the program, and the peaks already picked, alive.
-    messages.Message("To many new peaks");
-    return false;
-  }
+bool AddPeak(PeakList& peaks, const Vec3& point) {
+  // Refusing the one point keeps the program, and the peaks already picked, alive.
+  if (peaks.count >= kMaxPeaks) return false;
   peaks.positions[static_cast<std::size_t>(peaks.count)] = point;
   ++peaks.count;
   return true;
-}
-
-bool ConfirmPeak(PeakList& peaks, const Vec3& point, MessageSink& messages) {
-  if (!messages.AskYesNo("Add this peak to pek list?")) return false;
-  return AddPeak(peaks, point, messages);
 }
 
 void ClearPeaks(PeakList& peaks) { peaks.count = 0; }
@@ -104,34 +96,6 @@ std::string PeakFileText(const PeakList& peaks, const UnitCell& cell) {
 
 void WritePeakFile(const std::string& path, const PeakList& peaks, const UnitCell& cell) {
   WriteFileAtomically(path, PeakFileText(peaks, cell));
-}
-
-bool SavePeakList(PeakList& peaks, const UnitCell& cell, CommonDialog& dialog,
-                  MessageSink& messages) {
-  if (peaks.count < 1) {
-    messages.Message("You do not have any peaks");
-    return false;
-  }
-  std::string text;
-  try {
-    // Converted before the dialog: a cell that cannot be inverted should not ask for a file.
-    text = PeakFileText(peaks, cell);
-  } catch (const RvxError& error) {
-    messages.Message(std::string("The peak list was not saved: ") + error.what());
-    return false;
-  }
-  dialog.FileName = "newatoms.dat";
-  dialog.Filter = "Peak data file (*.dat)|*.dat|All files (*.*)|*.*";
-  // A cancelled dialog means "do not save", never "save under the preset name".
-  if (!dialog.ShowSave()) return false;
-  const std::string path = dialog.FileName;
-  try {
-    WriteFileAtomically(path, text);
-  } catch (const RvxError& error) {
-    messages.Message(std::string("The peak list was not saved: ") + error.what());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace rvx

@@ -6,18 +6,14 @@
 #include <vector>
 
 #include "CellGeometry.h"
-#include "Dialogs.h"
 #include "MapModel.h"
 #include "ViewState.h"
 
 namespace rvx {
 
-// Appends a display-frame point. A full list refuses the point with "To many new peaks" and
-// keeps every peak it holds; returns whether the point was added.
-bool AddPeak(PeakList& peaks, const Vec3& point, MessageSink& messages);
-
-// Asks "Add this peak to pek list?" and adds the point on Yes; returns whether it was added.
-bool ConfirmPeak(PeakList& peaks, const Vec3& point, MessageSink& messages);
+// Appends a display-frame point. A full list refuses the point and keeps every peak it holds;
+// returns whether the point was added.
+bool AddPeak(PeakList& peaks, const Vec3& point);
 
 // Empties the list (the stored positions are not erased). The caller invalidates the scene list
 // and repaints.
@@ -57,11 +53,5 @@ std::string PeakFileText(const PeakList& peaks, const UnitCell& cell);
 
 // Writes the peak file to path as a whole or not at all; throws RvxError naming path and reason.
 void WritePeakFile(const std::string& path, const PeakList& peaks, const UnitCell& cell);
-
-// "Save peak list" and the save before closing: asks for the file in the Save dialog and writes
-// it. An empty list, a cancelled dialog or a failed write leaves the list as it is and writes
-// nothing; failures are reported through messages. Returns whether the peaks were saved.
-bool SavePeakList(PeakList& peaks, const UnitCell& cell, CommonDialog& dialog,
-                  MessageSink& messages);
 
 }  // namespace rvx

@@ -8,7 +8,7 @@
 namespace rvx {
 
 PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
-                  PeakList& peaks, Scene& drawn, MessageSink& messages,
+                  PeakList& peaks, Scene& drawn, PickDialogue& dialogue,
                   const std::function<void()>& repaint,
                   const std::function<Vec3(const Vec3&)>& adjust) {
   Vec3 picked;
@@ -26,9 +26,13 @@ PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& dis
   drawn.Invalidate();
   display.ShowMarker = true;
   repaint();
-  messages.Beep();
+  dialogue.Beep();
   repaint();
-  const bool added = ConfirmPeak(peaks, marker, messages);
+  bool added = false;
+  if (dialogue.AskAddPeak()) {
+    added = AddPeak(peaks, marker);
+    if (!added) dialogue.PeakListFull();
+  }
   display.ShowMarker = false;
   drawn.Invalidate();
   repaint();

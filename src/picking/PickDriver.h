@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "Dialogs.h"
 #include "GLPicking3D.h"
 #include "MapModel.h"
 #include "Scene.h"
@@ -13,6 +12,17 @@
 #include "ViewState.h"
 
 namespace rvx {
+
+// The user's side of a pick that found a point. The main window answers with its message boxes.
+class PickDialogue {
+ public:
+  virtual ~PickDialogue() = default;
+  virtual void Beep() = 0;
+  // Whether the marked point joins the peak list; true for Yes.
+  virtual bool AskAddPeak() = 0;
+  // The user said Yes, but the peak list is full: the point was not added.
+  virtual void PeakListFull() = 0;
+};
 
 // What a pick reads and never changes.
 struct PickScene {
@@ -40,14 +50,14 @@ struct PickReport {
 
 // PickingMode Plane2D picks on the contour plane of ContourLayer, Surface3D inside the one
 // visible layer; None picks nothing. On a found point: marker := point, the scene is invalidated
-// and the marker shown, repaint, beep, repaint, "Add this peak to pek list?" (Yes adds the point
-// under the peak list's capacity rule), then the marker is hidden, the scene invalidated again
-// and repaint. Nothing found: no repaint, beep or question; the report says why, and the caller
-// tells the user (see PickMissMessage).
-// adjust, when given, may move the found point (snapping it to the density maximum) before the
-// marker is set, so the marker and the question show the point that would join the list.
+// and the marker shown, repaint, beep, repaint, the question (AskAddPeak; Yes adds the point under
+// the peak list's capacity rule, and a full list is told with PeakListFull), then the marker is
+// hidden, the scene invalidated again and repaint. Nothing found: no repaint, beep or question; the
+// report says why, and the caller tells the user (see PickMissMessage). adjust, when given, may
+// move the found point (snapping it to the density maximum) before the marker is set, so the marker
+// and the question show the point that would join the list.
 PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
-                  PeakList& peaks, Scene& drawn, MessageSink& messages,
+                  PeakList& peaks, Scene& drawn, PickDialogue& dialogue,
                   const std::function<void()>& repaint,
                   const std::function<Vec3(const Vec3&)>& adjust = {});
 

@@ -1,4 +1,4 @@
-// Start-up OpenGL state and the fatal-error routine.
+// Start-up OpenGL state.
 #include "GLinicializace.h"
 
 #include <GL/gl.h>
@@ -26,12 +26,5 @@ void SetupLights() {
 }
 
 void SetClearColour(float red, float green, float blue) { glClearColor(red, green, blue, 0.0f); }
-
-void FatalError(MessageSink& sink, const std::string& message,
-                const std::function<void()>& unloadMainWindow) {
-  sink.FatalBox(message);
-  if (unloadMainWindow) unloadMainWindow();
-  sink.EndProcess(1);
-}
 
 }  // namespace rvx

@@ -1,10 +1,5 @@
-// OpenGL state set once after the context is made current, and the fatal-error report.
+// OpenGL state set once after the context is made current.
 #pragma once
-
-#include <functional>
-#include <string>
-
-#include "Dialogs.h"
 
 namespace rvx {
 
@@ -18,10 +13,5 @@ void SetupLights();
 
 // The background colour; alpha is always 0.
 void SetClearColour(float red, float green, float blue);
-
-// "Fatal Error: " + message in the critical box (the sink adds the title), then the owner's
-// unload (may be empty), then the end of the process with exit code 1.
-void FatalError(MessageSink& sink, const std::string& message,
-                const std::function<void()>& unloadMainWindow);
 
 }  // namespace rvx

@@ -14,16 +14,15 @@
 namespace rvx {
 namespace {
 
-void ReportPendingError(MessageSink& sink, GlWarningLog& warnings) {
+void ReportPendingError(GlErrorReport& errors, GlWarningLog& warnings) {
   const auto code = static_cast<std::int16_t>(glGetError());
   if (code == 0) return;
-  const std::string text = "Warning: OpenGL error nuber:" + MessageNumber(std::int64_t{code});
   auto& shown = warnings.shownCodes;
   if (std::find(shown.begin(), shown.end(), int{code}) == shown.end()) {
     shown.push_back(code);
-    sink.Message(text);  // the sink also writes it to stderr
+    errors.NewGlError(code);  // the message box also writes it to stderr
   } else {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", GlErrorWarning(code).c_str());
   }
 }
 
@@ -37,12 +36,17 @@ void DrawEye(Eye eye, const AspectFactors& aspect, const ViewState& view, Scene&
 
 }  // namespace
 
+std::string GlErrorWarning(int code) {
+  return "Warning: OpenGL error nuber:" + MessageNumber(std::int64_t{code});
+}
+
 void RenderFrame(StereoMode stereoMode, const AspectFactors& aspect, const ViewState& view,
-                 Scene& scene, const SceneInputs& inputs, MessageSink& sink, GlWarningLog& warnings,
-                 const std::function<void()>& swapBuffers, InterlaceMask* mask, bool swapEyes) {
+                 Scene& scene, const SceneInputs& inputs, GlErrorReport& errors,
+                 GlWarningLog& warnings, const std::function<void()>& swapBuffers,
+                 InterlaceMask* mask, bool swapEyes) {
   const Eye left = swapEyes ? Eye::Right : Eye::Left;
   const Eye right = swapEyes ? Eye::Left : Eye::Right;
-  ReportPendingError(sink, warnings);
+  ReportPendingError(errors, warnings);
   glEnable(GL_DEPTH_TEST);
   switch (stereoMode) {
     case StereoMode::NoStereo:

@@ -18,7 +18,6 @@
 #include "ReadAndSaveDensity.h"
 #include "RenderPass.h"
 #include "SaveOpenGLImage.h"
-#include "ScriptedDialogs.h"
 #include "TrackballPort.h"
 #include "external_tools.h"
 #include "small_scenes.h"
@@ -73,13 +72,18 @@ double ShareNear(const std::vector<bool>& a, const std::vector<bool>& b, int w, 
   return drawn ? static_cast<double>(near) / static_cast<double>(drawn) : 0.0;
 }
 
+// The comparison looks at the pictures only, not at OpenGL warnings.
+class IgnoredGlErrors final : public GlErrorReport {
+ public:
+  void NewGlError(int) override {}
+};
+
 TEST(PovrayAgainstWindow, ExampleMapLandsInTheSamePlace) {
   if (auto reason = test::PovrayMissingReason()) GTEST_SKIP() << *reason;
   std::string error;
   test::GlTestContext gl;
   ASSERT_TRUE(gl.Create(kWidth, kHeight, error)) << error;
 
-  test::RecordingMessageSink sink;
   test::SceneParts s =
       test::ExampleMapScene(std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou", MapFormat::Fou);
   s.layers[1].LayerVisible = false;
@@ -103,7 +107,8 @@ TEST(PovrayAgainstWindow, ExampleMapLandsInTheSamePlace) {
   const StereoMode mode = StereoMode::NoStereo;
   SceneInputs inputs{s.map, s.layers, s.display, s.triangles, s.segments, peaks, marker, mode};
   GlWarningLog warnings;
-  RenderFrame(mode, aspect, view, scene, inputs, sink, warnings, {});
+  IgnoredGlErrors errors;
+  RenderFrame(mode, aspect, view, scene, inputs, errors, warnings, {});
   WriteTgaImage(folder.file("window.tga"), kWidth, kHeight, ReadFramePixels(kWidth, kHeight));
   s.modelView = ReadModelViewMatrix(view);
   scene.Release();

@@ -7,7 +7,6 @@
 
 #include "GLPicking3D.h"
 #include "PickWorld.h"
-#include "RecordingSink.h"
 #include "SelectionPick.h"
 
 namespace rvx::test {

@@ -7,12 +7,26 @@
 
 #include "PickDriver.h"
 #include "PickWorld.h"
-#include "RecordingSink.h"
 
 namespace rvx::test {
 namespace {
 
 const std::string kQuestion = "AskYesNo:Add this peak to pek list?";
+
+// The pick's dialogue recorded as the message boxes the main window shows for it, in one stream
+// with the repaints.
+class RecordingDialogue final : public PickDialogue {
+ public:
+  std::vector<std::string> calls;
+  bool answer = true;
+
+  void Beep() override { calls.push_back("Beep"); }
+  bool AskAddPeak() override {
+    calls.push_back(kQuestion);
+    return answer;
+  }
+  void PeakListFull() override { calls.push_back("Message:To many new peaks"); }
+};
 
 // A map whose contour plane spans -25..25 in 100 steps of 0.5, with planes 1 unit apart from
 // z0 = -2; and one visible layer holding an octahedron of radius 3 at the origin.
@@ -24,7 +38,7 @@ struct PickWorld {
   DisplaySettings display;
   Vec3 marker{-1, -1, -1};
   PeakList peaks;
-  RecordingSink sink;
+  RecordingDialogue sink;
   ZezMap map;  // no atoms or cell shown: only the marker and the peaks are drawn
   SegmentStore segments;
   Scene scene;

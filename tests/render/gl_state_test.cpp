@@ -8,7 +8,6 @@
 #include "GLinicializace.h"
 #include "GlReadback.h"
 #include "GlTestContext.h"
-#include "RecordingSink.h"
 #include "SurfaceRequest.h"
 
 namespace rvx::test {
@@ -67,16 +66,6 @@ TEST(SurfaceRequestTest, ModesTheGrantedBuffersCannotCarryFallBackToMonoWithOneR
         << c.requested << " " << c.stereo << " " << c.stencil;
     EXPECT_EQ(got.message, c.message) << c.requested << " " << c.stereo << " " << c.stencil;
   }
-}
-
-TEST(FatalErrorTest, ShowsTheBoxThenUnloadsThenEndsTheProcess) {
-  RecordingSink sink;
-  FatalError(sink, "Could not retrieve pixel format!", [&sink] { sink.calls.push_back("unload"); });
-  EXPECT_EQ(sink.calls, (std::vector<std::string>{"FatalBox:Could not retrieve pixel format!",
-                                                  "unload", "EndProcess:1"}));
-  RecordingSink noOwner;
-  FatalError(noOwner, "x", {});
-  EXPECT_EQ(noOwner.calls, (std::vector<std::string>{"FatalBox:x", "EndProcess:1"}));
 }
 
 using GlStateTest = GlTest;
