@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "BenchGlContext.h"
-#include "Dialogs.h"
 #include "GLPicking2D.h"
 #include "GLPicking3D.h"
 #include "ModelView.h"

@@ -11,7 +11,6 @@
 #include "LayerDefaults.h"
 #include "PovrayOutput.h"
 #include "ReadAndSaveDensity.h"
-#include "ScriptedDialogs.h"
 #include "TrackballPort.h"
 #include "external_tools.h"
 #include "small_scenes.h"

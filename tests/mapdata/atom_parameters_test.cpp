@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "../common/ScriptedDialogs.h"
 #include "AtomParameters.h"
 #include "ReadAndSaveDensity.h"
 #include "RvxError.h"
