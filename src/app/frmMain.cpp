@@ -7,6 +7,8 @@
 #include <QMoveEvent>
 #include <QStatusBar>
 #include <QSurfaceFormat>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -40,6 +42,10 @@
 
 namespace rvx {
 namespace {
+
+// How often a spinning model looks again whether it may turn while something else holds the
+// event loop.
+constexpr int kSpinWaitMs = 20;
 
 // The ZEZ filter comes first, as it always has; CCP4/MRC maps have a filter of their own.
 const char* const kMapFilter =
@@ -115,6 +121,8 @@ frmMain::frmMain(std::optional<StereoMode> forcedStereoMode, std::string program
   ownPeakSearchAsk_ = std::make_unique<QtPeakSearchAsk>(this);
   peakSearchAsk_ = ownPeakSearchAsk_.get();
   progress_ = std::make_unique<frmProgressBar>();
+  spinTimer_ = new QTimer(this);
+  connect(spinTimer_, &QTimer::timeout, this, [this] { SpinTurn(); });
   BuildMenus();
   statusBar()->setSizeGripEnabled(false);
   resize(900, 700);
@@ -163,8 +171,10 @@ void frmMain::BuildMenus() {
 
 int frmMain::Form_Load(const StartupRequest& request) {
   if (!StartUp(request)) return 1;
-  while (MainLoopTurn(true)) {
-  }
+  // The first frame may have ended the run already (see Form_Paint).
+  if (state_.exitFlag) return 0;
+  mainLoopLevel_ = QThread::currentThread()->loopLevel() + 1;
+  QApplication::exec();
   return 0;
 }
 
@@ -187,17 +197,31 @@ bool frmMain::StartUp(const StartupRequest& request) {
   return true;
 }
 
-bool frmMain::MainLoopTurn(bool waitForEvents) {
-  // Blocks while nothing spins, so an idle viewer uses no processor time.
-  const bool wait = waitForEvents && !state_.view.spin;
-  QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  if (state_.exitFlag) return false;
-  if (state_.view.spin) {
-    SpinStep(state_.view);
-    Form_Paint();
+void frmMain::EndMainLoop() {
+  state_.exitFlag = true;
+  QCoreApplication::exit(0);  // nothing to end while no loop runs (start-up, tests)
+}
+
+void frmMain::StartSpinning() {
+  if (state_.view.spin && !spinTimer_->isActive()) spinTimer_->start(0);
+}
+
+void frmMain::SpinTurn() {
+  // The timer runs only while the model spins, so an idle viewer uses no processor time.
+  if (!state_.view.spin) {
+    spinTimer_->stop();
+    return;
   }
-  return true;
+  // The model turns between the main loop's events only: not while a dialog runs its own loop,
+  // nor while the progress of an extraction or a peak search lets paints through. It waits at a
+  // slower beat meanwhile.
+  if (extracting_ || searchingPeaks_ || QThread::currentThread()->loopLevel() > mainLoopLevel_) {
+    spinTimer_->start(kSpinWaitMs);
+    return;
+  }
+  if (spinTimer_->interval() != 0) spinTimer_->start(0);
+  SpinStep(state_.view);
+  Form_Paint();
 }
 
 bool frmMain::CreateGlView() {
@@ -429,7 +453,7 @@ void frmMain::Form_Paint() {
   static const bool exitAfterFirstFrame = qEnvironmentVariableIsSet("RVX_EXIT_AFTER_FIRST_FRAME");
   if (exitAfterFirstFrame) {
     glFinish();
-    state_.exitFlag = true;
+    EndMainLoop();
   }
 }
 
@@ -492,6 +516,7 @@ void frmMain::ViewKeyPress(int character) {
 }
 
 void frmMain::ApplyInputResult(int actions) {
+  StartSpinning();
   if (actions & kActionShowControlPanel) ShowControlPanel();
   if (actions & kActionUpdateLayerBox) {
     EnsureControlPanel();
@@ -553,7 +578,7 @@ bool frmMain::Form_Unload() {
     // Closing with picked peaks asks where to save them; cancelling keeps the program open.
     if (!SavePeakList(state_.peaks, state_.map.cell, *dialogs_, *messages_)) return false;
   }
-  state_.exitFlag = true;
+  EndMainLoop();
   unloaded_ = true;
   if (view_ && view_->MakeCurrent()) scene_.Release();
   if (view_) view_->ReleaseContext();

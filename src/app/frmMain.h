@@ -19,6 +19,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace rvx {
 
@@ -39,16 +40,14 @@ class frmMain : public QMainWindow,
   ~frmMain() override;
 
   // Start-up: takes the stereo mode of the request (unless the program forces one), loads and
-  // extracts the map, creates the OpenGL view, shows the window and runs the main loop until the
-  // window is unloaded. Returns the exit code.
+  // extracts the map, creates the OpenGL view, shows the window and runs the application's event
+  // loop until the window is unloaded. Returns the exit code.
   int Form_Load(const StartupRequest& request);
 
   // Start-up without the main loop (for tests): returns false when start-up ended the process.
   bool StartUp(const StartupRequest& request);
   // The same for a command line as typed (see ParseRequest).
   bool StartUp(const std::string& commandLine);
-  // One turn of the main loop; false once the exit flag is set.
-  bool MainLoopTurn(bool waitForEvents);
 
   // Loads the map at path (or, for an empty path, the one chosen in the Open dialog) and extracts
   // it. At start-up a refusal ends the process; later a refusal or a cancelled dialog keeps the
@@ -137,6 +136,11 @@ class frmMain : public QMainWindow,
   // Creates the panel from the current settings without showing it.
   void EnsureControlPanel();
   void ApplyInputResult(int actions);
+  // Sets the exit flag and ends the event loop, if one runs.
+  void EndMainLoop();
+  // A spinning model turns one step at a time from the event loop, through spinTimer_.
+  void StartSpinning();
+  void SpinTurn();
   void PickAt(float x, float y);
   // Takes the cut flags of an extraction of the layers that were visible, and marks the panel.
   void TakeCutLayers(const std::array<bool, 3>& cut, const IsoLayers& extracted);
@@ -168,7 +172,11 @@ class frmMain : public QMainWindow,
   QAction* mnuViewSwapEyes_ = nullptr;
   bool unloaded_ = false;
   bool extracting_ = false;
+  bool searchingPeaks_ = false;
   bool closeRequested_ = false;
+  QTimer* spinTimer_ = nullptr;
+  // The event loop level of the main loop: 1 once it runs, 0 when tests turn events by hand.
+  int mainLoopLevel_ = 0;
 
   QPointer<frmControlPanel> panel_;
   QPointer<frmAbout> about_;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -420,8 +421,8 @@ TEST_F(ViewEvents, LeftDragSpinsUntilTheNextClickAndQuitEndsTheProgram) {
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(view(), &move);
   EXPECT_TRUE(s().view.spin);
-  // The main loop, not the move, turns the model: once per turn.
-  for (int turn = 0; turn < 3; ++turn) h->window->MainLoopTurn(false);
+  // The event loop, not the move, turns the model.
+  for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
   EXPECT_NE(s().view.curquat, start);
   QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 110));
   EXPECT_TRUE(s().view.spin);
@@ -429,6 +430,30 @@ TEST_F(ViewEvents, LeftDragSpinsUntilTheNextClickAndQuitEndsTheProgram) {
   EXPECT_FALSE(s().view.spin);
   QTest::keyClick(view(), Qt::Key_Q);
   EXPECT_TRUE(s().exitFlag);
+}
+
+// A dialog runs an event loop of its own; the model stops behind it and turns again afterwards.
+TEST_F(ViewEvents, ASpinningModelWaitsWhileADialogRunsItsOwnLoop) {
+  QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  QMouseEvent move(QEvent::MouseMove, QPointF(140, 110), view()->mapToGlobal(QPointF(140, 110)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view(), &move);
+  ASSERT_TRUE(s().view.spin);
+  const Quaternion before = s().view.curquat;
+
+  QEventLoop dialogLoop;
+  int events = 0;
+  QTimer busy;  // keeps the dialog's loop turning, as a dialog in use does, then closes it
+  QObject::connect(&busy, &QTimer::timeout, [&] {
+    if (++events == 50) dialogLoop.quit();
+  });
+  busy.start(0);
+  dialogLoop.exec();
+  EXPECT_EQ(s().view.curquat, before);
+
+  for (int wait = 0; wait < 500 && s().view.curquat == before; ++wait) QTest::qWait(10);
+  EXPECT_NE(s().view.curquat, before);
+  EXPECT_TRUE(h->messages.messages.empty());
 }
 
 TEST_F(ViewEvents, RightClickWithThreeLayersVisibleAsksForOneLayer) {
