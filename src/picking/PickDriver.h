@@ -53,9 +53,9 @@ struct PickReport {
 // and the marker shown, repaint, beep, repaint, the question (AskAddPeak; Yes adds the point under
 // the peak list's capacity rule, and a full list is told with PeakListFull), then the marker is
 // hidden, the scene invalidated again and repaint. Nothing found: no repaint, beep or question; the
-// report says why, and the caller tells the user (see PickMissMessage). adjust, when given, may
-// move the found point (snapping it to the density maximum) before the marker is set, so the marker
-// and the question show the point that would join the list.
+// report says why, and the caller tells the user (see PickMissMessage).
+// adjust, when given, may move the found point (snapping it to the density maximum) before the
+// marker is set, so the marker and the question show the point that would join the list.
 PickReport PickAt(float x, float y, const PickScene& scene, DisplaySettings& display, Vec3& marker,
                   PeakList& peaks, Scene& drawn, PickDialogue& dialogue,
                   const std::function<void()>& repaint,
