@@ -13,11 +13,19 @@
 
 #include "BenchGlContext.h"
 #include "CellGeometry.h"
+#include "CellTable.h"
+#include "ExtractionProgress.h"
 #include "GLinicializace.h"
+#include "LayerDefaults.h"
+#include "MapWriter.h"
 #include "ModelView.h"
+#include "ReadAndSaveDensity.h"
 #include "RenderPass.h"
+#include "RvxError.h"
 #include "Scene.h"
 #include "StereoProjection.h"
+#include "SyntheticMap.h"
+#include "TesseraGeneration.h"
 
 namespace {
 
@@ -41,6 +49,40 @@ rvx::TriangleStore MakeTriangles(int count) {
     layer.push_back({{x, y, z}, {x + 0.1f, y, z + 0.05f}, {x, y + 0.1f, z - 0.05f}});
   }
   return store;
+}
+
+// A real isosurface: layer 1 of a smooth synthetic map at its default level, on a grid just
+// large enough for `count` triangles, cut there. Neighbouring triangles share their corners, as
+// in every extracted layer, so the list holds far fewer distinct vertices than scattered ones.
+rvx::TriangleStore ExtractTriangles(int count, const char* programFolder) {
+  rvx::TriangleStore store;
+  for (int n = 96;; n += 32) {
+    const std::string path = "/tmp/rvx_bench_render.mt1";
+    rvx::mapwriter::WriteFile(path,
+                              rvx::mapwriter::WriteMt1(rvx::mapwriter::SmoothMap(n, n, n, 0)));
+    const rvx::ZezMap map = rvx::ReadMapFile(path, rvx::MapFormat::Mt1);
+    std::remove(path.c_str());
+    rvx::IsoLayers layers{};
+    rvx::DisplaySettings display;
+    rvx::SetLayersProperites(map.header.minValue, map.header.maxValue, layers, display);
+    rvx::CellTables tables;
+    rvx::LoadCellTable(programFolder, tables);
+    rvx::SilentProgress progress;
+    rvx::ExtractLayer(map.header, map.grid, layers[0].LayerLevel, 1, tables, store, progress);
+    if (store.layers[0].size() >= static_cast<std::size_t>(count)) {
+      store.layers[0].resize(static_cast<std::size_t>(count));
+      // The map spans about n grid steps; bring it to the scattered triangles' extent.
+      const float scale = 14.0f / static_cast<float>(n) / map.header.dx;
+      for (rvx::Triangle& t : store.layers[0]) {
+        for (rvx::Vec3* v : {&t.a, &t.b, &t.c}) {
+          v->x = (v->x - map.header.x0) * scale - 7.0f;
+          v->y = (v->y - map.header.y0) * scale - 7.0f;
+          v->z = (v->z - map.header.z0) * scale - 7.0f;
+        }
+      }
+      return store;
+    }
+  }
 }
 
 double ThreadCpuMilliseconds() {
@@ -133,6 +175,14 @@ double MillisecondsPerFrame(int frames, Draw draw, double* cpuPerFrame = nullptr
 int main(int argc, char** argv) {
   const int triangleCount = argc > 1 ? std::atoi(argv[1]) : 400000;
   const int frames = argc > 2 ? std::atoi(argv[2]) : 20;
+  const std::string shape = argc > 3 ? argv[3] : "scattered";
+  if (shape != "scattered" && shape != "surface") {
+    std::fprintf(stderr, "bench_render: the shape is scattered or surface, not %s\n",
+                 shape.c_str());
+    return 1;
+  }
+  std::string folder = argc > 4 ? argv[4] : argv[0];
+  if (argc <= 4) folder = folder.substr(0, folder.find_last_of('/') + 1);
   if (!rvx::bench::MakeContext(kWidth, kHeight)) {
     std::fprintf(stderr, "bench_render: no headless OpenGL context (EGL, Mesa)\n");
     return 1;
@@ -148,7 +198,14 @@ int main(int argc, char** argv) {
   layers[0].LayerColour = {0.1f, 0.7f, 0.1f};
   rvx::DisplaySettings display;
   display.GridStyle = rvx::SurfaceGrid::Web;
-  const rvx::TriangleStore triangles = MakeTriangles(triangleCount);
+  rvx::TriangleStore triangles;
+  try {
+    triangles = shape == "surface" ? ExtractTriangles(triangleCount, folder.c_str())
+                                   : MakeTriangles(triangleCount);
+  } catch (const rvx::RvxError& error) {
+    std::fprintf(stderr, "bench_render: %s\n", error.what());
+    return 1;
+  }
   rvx::SegmentStore segments;
   rvx::PeakList peaks;
   rvx::Vec3 marker;
@@ -248,8 +305,8 @@ int main(int argc, char** argv) {
   if (error != GL_NO_ERROR) std::printf("OpenGL error 0x%x\n", error);
 
   std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  std::printf("%d triangles web style, %dx%d, %d frames each\n", triangleCount, kWidth, kHeight,
-              frames);
+  std::printf("%d triangles web style (%s), %dx%d, %d frames each\n", triangleCount,
+              shape.c_str(), kWidth, kHeight, frames);
   std::printf("glVertex per point: record %8.2f ms, replay %8.2f ms/frame (record/frame %.2f)\n",
               oldRecord.count(), oldReplay, oldRecord.count() / oldReplay);
   std::printf("record and draw the first frame: %6.2f ms\n", record.count());
