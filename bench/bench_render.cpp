@@ -305,8 +305,8 @@ int main(int argc, char** argv) {
   if (error != GL_NO_ERROR) std::printf("OpenGL error 0x%x\n", error);
 
   std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  std::printf("%d triangles web style (%s), %dx%d, %d frames each\n", triangleCount,
-              shape.c_str(), kWidth, kHeight, frames);
+  std::printf("%d triangles web style (%s), %dx%d, %d frames each\n", triangleCount, shape.c_str(),
+              kWidth, kHeight, frames);
   std::printf("glVertex per point: record %8.2f ms, replay %8.2f ms/frame (record/frame %.2f)\n",
               oldRecord.count(), oldReplay, oldRecord.count() / oldReplay);
   std::printf("record and draw the first frame: %6.2f ms\n", record.count());

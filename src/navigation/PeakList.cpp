@@ -8,7 +8,6 @@
 #include "CellGeometry.h"
 #include "NumberText.h"
 #include "RvxError.h"
-#include "SafeFileWrite.h"
 
 namespace rvx {
 
@@ -92,10 +91,6 @@ std::string PeakFileText(const PeakList& peaks, const UnitCell& cell) {
     text += "\r\n";
   }
   return text;
-}
-
-void WritePeakFile(const std::string& path, const PeakList& peaks, const UnitCell& cell) {
-  WriteFileAtomically(path, PeakFileText(peaks, cell));
 }
 
 }  // namespace rvx

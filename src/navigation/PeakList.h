@@ -51,7 +51,4 @@ Float3 PeakFileCoordinates(const Mat3& inverse, const UnitCell& cell, const Vec3
 // Throws RvxError when the cell matrix has no inverse.
 std::string PeakFileText(const PeakList& peaks, const UnitCell& cell);
 
-// Writes the peak file to path as a whole or not at all; throws RvxError naming path and reason.
-void WritePeakFile(const std::string& path, const PeakList& peaks, const UnitCell& cell);
-
 }  // namespace rvx
