@@ -19,6 +19,7 @@
 
 #include "ScriptedUi.h"
 #include "StartupRequest.h"
+#include "TempDir.h"
 #include "TesseraGeneration.h"
 #include "frmMain.h"
 
@@ -180,13 +181,12 @@ TEST(MainWindow, CancelledOrRefusedOpenKeepsMapViewAndPeaks) {
   const std::int32_t triangles = s.triangles.TriangleCount(1);
 
   // The peaks are saved first each time (saving keeps them in the list).
-  const std::string saved =
-      (std::filesystem::temp_directory_path() / "rvx_cancelled_open_peaks.dat").string();
+  const test::TempDir dir("rvx_cancelled_open");
+  const std::string saved = dir.file("peaks.dat");
   h.dialogs.fileAnswers = {saved, ""};  // then Cancel in the Open dialog
   h.window->mnuFile_Open_ZEZ_map_Click();
-  h.dialogs.fileAnswers = {saved, "/tmp/not-a-map.txt"};  // refused: strange extension
+  h.dialogs.fileAnswers = {saved, dir.file("not-a-map.txt")};  // refused: strange extension
   h.window->mnuFile_Open_ZEZ_map_Click();
-  std::filesystem::remove(saved);
 
   EXPECT_EQ(s.peaks.count, 2);
   EXPECT_EQ(s.view.zoom, 2.0f);
@@ -200,10 +200,8 @@ TEST(MainWindow, CancelledOrRefusedOpenKeepsMapViewAndPeaks) {
 // the process ends after the message, from the Open command the current map stays. A plain
 // open of the pipe would wait for a writer, so a hang here is the fault.
 TEST(MainWindow, MapsThatAreNoFilesAreRefusedAtStartUpAndOnOpen) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "rvx_maps_that_are_no_files";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const test::TempDir dir("rvx_maps_that_are_no_files");
+  const std::filesystem::path folder = dir.path();
   const std::string pipe = (folder / "pipe.fou").string();
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   const std::string device = (folder / "null.mt1").string();
@@ -228,7 +226,6 @@ TEST(MainWindow, MapsThatAreNoFilesAreRefusedAtStartUpAndOnOpen) {
     EXPECT_EQ(h.window->state().MapFileName, kSucrose);
     EXPECT_EQ(h.window->state().triangles.TriangleCount(1), triangles);
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(MainWindow, ClosingWithPeaksAndCancellingTheSaveKeepsTheProgramOpen) {
@@ -301,8 +298,8 @@ TEST(MainWindow, SwapEyesByKeyAndMenuStaysForTheRunAndDrawsTheOtherEyeOnEachRow)
   EXPECT_FALSE(h.window->state().swapEyes);
   GlView* view = h.window->view();
   // The picture as "Save image" writes it.
-  const std::string file =
-      (std::filesystem::temp_directory_path() / "rvx_swap_eyes_test.tga").string();
+  const test::TempDir dir("rvx_swap_eyes");
+  const std::string file = dir.file("view.tga");
   auto picture = [&] {
     h.dialogs.fileAnswers = {file};
     h.window->mnuFile_Save_image_Click();
@@ -461,9 +458,8 @@ TEST(MainWindowFiles, SaveImageWritesTheViewAndSavePeaksWritesTheList) {
   Harness h;
   ASSERT_TRUE(h.window->StartUp(kSucrose));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "rvx_main_window_files";
-  std::filesystem::create_directories(folder);
+  const test::TempDir dir("rvx_main_window_files");
+  const std::filesystem::path folder = dir.path();
   const std::string picture = (folder / "view.tga").string();
   const std::string peaks = (folder / "peaks.dat").string();
 
@@ -491,7 +487,6 @@ TEST(MainWindowFiles, SaveImageWritesTheViewAndSavePeaksWritesTheList) {
   std::string line;
   std::getline(peakFile, line);
   EXPECT_EQ(line, "ATOM Q  1   X= 0  Y= 0  Z= 0 \r");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
@@ -504,8 +499,8 @@ TEST(MainWindowFiles, OpeningAnotherMapSavesThePeaksFirstOrKeepsEverything) {
   Harness h;
   ASSERT_TRUE(h.window->StartUp(kSucrose));
   ViewerState& s = h.window->state();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rvx_open_peaks";
-  std::filesystem::create_directories(folder);
+  const test::TempDir dir("rvx_open_peaks");
+  const std::filesystem::path folder = dir.path();
   const std::string peaks = (folder / "peaks.dat").string();
   s.peaks.count = 1;
   s.peaks.positions[0] = s.map.cell.CellCorners[0];
@@ -525,7 +520,6 @@ TEST(MainWindowFiles, OpeningAnotherMapSavesThePeaksFirstOrKeepsEverything) {
   EXPECT_EQ(s.MapFileName, other);
   EXPECT_EQ(s.peaks.count, 0);
   EXPECT_EQ(h.window->windowTitle().toStdString(), "Visualized file: " + other);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

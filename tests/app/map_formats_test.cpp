@@ -81,7 +81,7 @@ mapwriter::MapDescription SameGridAsMt1(const test::GemmiMap& g) {
 }
 
 TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) {
-  test::TempFolder folder;
+  test::TempDir folder;
   test::GemmiMap g;
   g.start = {-2, 1, 3};
   g.value = Blobs;
@@ -122,7 +122,7 @@ TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) 
 }
 
 TEST(MapFormats, ResampledMapSaysSoInTheTitleAndOpenOffersCcp4Maps) {
-  test::TempFolder folder;
+  test::TempDir folder;
   test::GemmiMap g;
   g.cell = {20, 24, 30, 90, 100, 90};
   g.value = Blobs;
@@ -144,7 +144,7 @@ TEST(MapFormats, ResampledMapSaysSoInTheTitleAndOpenOffersCcp4Maps) {
 }
 
 TEST(MapFormats, RefusedCcp4MapAtStartUpNamesFileAndFault) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const std::string path = folder.file("empty.mrc");
   std::ofstream(path) << "too short";
   Harness h;
@@ -156,7 +156,7 @@ TEST(MapFormats, RefusedCcp4MapAtStartUpNamesFileAndFault) {
 }
 
 TEST(MapFormats, ExportWritesTheShownGridAsACcp4Map) {
-  test::TempFolder folder;
+  test::TempDir folder;
   Harness h;
   ASSERT_TRUE(h.window->StartUp(std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.mt1"));
   const std::string target = folder.file("sucrose.ccp4");
@@ -184,7 +184,7 @@ TEST(MapFormats, ExportWritesTheShownGridAsACcp4Map) {
 // The PNG holds the pixels of the TGA saved from the same view; ImageMagick reads both.
 TEST(MapFormats, SaveImageWritesPngForAPngNameAndTgaOtherwise) {
   if (!test::ProgramAvailable("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-  test::TempFolder folder;
+  test::TempDir folder;
   Harness h;
   ASSERT_TRUE(h.window->StartUp(std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou"));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));

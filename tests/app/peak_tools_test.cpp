@@ -17,6 +17,7 @@
 #include "PeakList.h"
 #include "PeakSearch.h"
 #include "ScriptedUi.h"
+#include "TempDir.h"
 #include "frmMain.h"
 
 namespace rvx {
@@ -107,8 +108,8 @@ TEST(PeakTools, PeakListWindowFollowsFindSelectDeleteUndoClearAndNewMap) {
   ASSERT_EQ(h.Table()->rowCount(), found);
 
   // The rows hold exactly what the saved file holds, in its order.
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "rvx_peak_tools_rows.dat";
+  const test::TempDir dir("rvx_peak_tools");
+  const std::filesystem::path file = dir.file("rows.dat");
   auto rowsMatchFile = [&] {
     h.dialogs.fileAnswers = {file.string()};
     h.window->mnuFile_Save_peak_list_Click();
@@ -179,7 +180,6 @@ TEST(PeakTools, PeakListWindowFollowsFindSelectDeleteUndoClearAndNewMap) {
   h.window->mnuFile_Open_ZEZ_map_Click();
   EXPECT_EQ(h.s().peaks.count, 0);
   EXPECT_EQ(h.Table()->rowCount(), 0);
-  std::filesystem::remove(file);
 
   // Closing the window with a row selected takes the marker away.
   h.FindPeaks("3s", false);
@@ -276,11 +276,10 @@ TEST(PeakTools, SnapMovesARealPickToTheNearestMaximumOnlyWhenOn) {
   EXPECT_EQ(h.window->statusBar()->currentMessage().toStdString().rfind("Moved to the density", 0),
             0u);
   // The choice outlives a new map.
-  h.dialogs.fileAnswers = {(std::filesystem::temp_directory_path() / "rvx_snap.dat").string(),
-                           kExamples + "/thpp_fo.fou"};
+  const test::TempDir dir("rvx_snap");
+  h.dialogs.fileAnswers = {dir.file("snap.dat"), kExamples + "/thpp_fo.fou"};
   h.window->mnuFile_Open_ZEZ_map_Click();
   EXPECT_TRUE(h.window->snapToMaximum());
-  std::filesystem::remove(std::filesystem::temp_directory_path() / "rvx_snap.dat");
 }
 
 }  // namespace

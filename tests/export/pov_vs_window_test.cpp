@@ -92,7 +92,7 @@ TEST(PovrayAgainstWindow, ExampleMapLandsInTheSamePlace) {
   view.translation = {-3.0f, -4.5f, -8.0f};
   view.zoom = 0.8f;
 
-  test::TempFolder folder;
+  test::TempDir folder;
   SetupDepth();
   SetupLights();
   SetClearColour(0.0f, 0.0f, 0.0f);

@@ -272,7 +272,7 @@ TEST(PovScene, WholeFilesMatchGoldenCopies) {
 
 class PovSceneFile : public ::testing::Test {
  protected:
-  test::TempFolder folder;
+  test::TempDir folder;
   SceneParts scene = test::EdgeCaseScene();
 
   std::string programFolder() const { return folder.file("bin"); }

@@ -35,7 +35,7 @@ std::string ShippedHead() {
 constexpr const char* kOneObjectUnion = "Should have at least 2 objects in";
 
 void ExpectCleanRender(const std::string& scene, const std::string& what) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const test::CommandResult run = test::RunPovray(folder, scene, "+Oout.png -D +W320 +H240");
   EXPECT_EQ(run.exitCode, 0) << what << "\n" << run.output;
   const std::string complaints = test::PovrayComplaints(run.output);
@@ -162,7 +162,7 @@ TEST(PovrayRender, AtomsLandWhereTheWindowDrawsThem) {
     s.map.atoms.AtomData[1][1] = -1;
     s.map.atoms.AtomData[1][2] = -5;
     s.modelView = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, -1, 0, 1};
-    test::TempFolder folder;
+    test::TempDir folder;
     const std::string size = "+W" + std::to_string(c.width) + " +H" + std::to_string(c.height);
     const test::CommandResult run = test::RunPovray(folder, PovSceneText(s.source(), ShippedHead()),
                                                     "+FT +Oout.tga -D " + size);

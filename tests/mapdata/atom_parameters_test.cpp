@@ -18,6 +18,7 @@
 #include "AtomParameters.h"
 #include "ReadAndSaveDensity.h"
 #include "RvxError.h"
+#include "TempDir.h"
 
 namespace rvx {
 namespace {
@@ -33,18 +34,11 @@ std::string Row(int number, int radiusHundredths, const char* tolerance, const c
   return line;
 }
 
-// A folder of its own per test and process, removed when the test ends.
+// A folder of its own per test, removed when the test ends.
 struct ScratchFolder {
-  fs::path path;
-  explicit ScratchFolder(const std::string& name)
-      : path(fs::temp_directory_path() / ("rvx_atoms_" + std::to_string(::getpid()) + "_" + name)) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
+  test::TempDir dir;
+  fs::path path{dir.path()};
+  explicit ScratchFolder(const std::string& name) : dir("rvx_atoms_" + name) {}
 };
 
 // A scratch folder holding atompar2.txt with the given text.

@@ -10,6 +10,7 @@
 #include "ReadAndSaveDensity.h"
 #include "RvxError.h"
 #include "SyntheticMap.h"
+#include "TempDir.h"
 
 namespace rvx {
 namespace {
@@ -37,9 +38,8 @@ TEST(MapFiles, Ccp4MapsFollowTheirWholeExtension) {
 // Only regular files are read. A named pipe without a writer would block a plain open for
 // ever, so a hang here is the fault, not a slow test.
 TEST(MapFiles, UnopenableFilesSayWhy) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rvx_map_kinds";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const test::TempDir dir("rvx_map_kinds");
+  const std::filesystem::path folder = dir.path();
   const std::string pipe = (folder / "pipe.fou").string();
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   const std::pair<std::string, std::string> cases[] = {
@@ -57,7 +57,6 @@ TEST(MapFiles, UnopenableFilesSayWhy) {
       EXPECT_EQ(std::string(error.what()), message);
     }
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(MapFiles, FaultFixturesAreRefusedWithTheirMessage) {
@@ -119,8 +118,8 @@ TEST(MapFiles, TextReadInStepsGivesTheSameMapAsTextInMemory) {
                         {"cr.fou", MapFormat::Fou, carriageReturns},
                         {"grd.grd", MapFormat::Grd, mapwriter::GrdStyle()},
                         {"long_line.grd", MapFormat::Grd, oneLongLine}};
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rvx_map_steps";
-  std::filesystem::create_directories(folder);
+  const test::TempDir dir("rvx_map_steps");
+  const std::filesystem::path folder = dir.path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = (folder / c.name).string();
@@ -154,7 +153,6 @@ TEST(MapFiles, TextReadInStepsGivesTheSameMapAsTextInMemory) {
     EXPECT_FALSE(fileError.empty());
     EXPECT_EQ(fileError, memoryError);
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(MapFiles, GoodFixturesLoad) {
