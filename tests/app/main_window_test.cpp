@@ -26,31 +26,9 @@
 namespace rvx {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "Rhovista";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using test::Harness;
 
 const std::string kSucrose = std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou";
-
-struct Harness {
-  test::ScriptedDialog dialogs;
-  test::ScriptedMessages messages;
-  std::unique_ptr<frmMain> window;
-
-  explicit Harness(const std::string& forced = "") {
-    App();
-    window =
-        std::make_unique<frmMain>(ParseForcedStereoMode(forced), RVX_BIN_DIR, &dialogs, &messages);
-  }
-  ~Harness() {
-    window->state().peaks.count = 0;  // no save dialog on the way out
-    window->Form_Unload();
-  }
-};
 
 TEST(MainWindow, StartUpRefusals) {
   struct Case {
@@ -300,12 +278,7 @@ TEST(MainWindow, SwapEyesByKeyAndMenuStaysForTheRunAndDrawsTheOtherEyeOnEachRow)
   // The picture as "Save image" writes it.
   const test::TempDir dir("rvx_swap_eyes");
   const std::string file = dir.file("view.tga");
-  auto picture = [&] {
-    h.dialogs.fileAnswers = {file};
-    h.window->mnuFile_Save_image_Click();
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
+  auto picture = [&] { return h.Picture(file); };
   const std::string before = picture();
   ASSERT_GT(before.size(), 18u);
   QTest::keyClick(view, Qt::Key_E);

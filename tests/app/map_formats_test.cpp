@@ -22,35 +22,7 @@
 namespace rvx {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "Rhovista";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-struct Harness {
-  test::ScriptedDialog dialogs;
-  test::ScriptedMessages messages;
-  std::unique_ptr<frmMain> window;
-
-  Harness() {
-    App();
-    window = std::make_unique<frmMain>(std::nullopt, RVX_BIN_DIR, &dialogs, &messages);
-  }
-  ~Harness() {
-    window->state().peaks.count = 0;
-    window->Form_Unload();
-  }
-  // Draws the view again into a TGA file and gives its bytes.
-  std::string Picture(const std::string& path) {
-    dialogs.fileAnswers = {path};
-    window->mnuFile_Save_image_Click();
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-};
+using test::Harness;
 
 // A density with a few separate blobs, so that every layer has surfaces.
 float Blobs(int x, int y, int z) {

@@ -23,13 +23,6 @@
 namespace rvx {
 namespace {
 
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "Rhovista";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) static QApplication app(argc, argv);
-}
-
 const std::string kExamples = RVX_EXAMPLES_DIR;
 
 // Find peaks answers: the request to send back, or Cancel.
@@ -45,29 +38,14 @@ class ScriptedPeakSearch : public PeakSearchAsk {
   }
 };
 
-struct PeakHarness {
-  test::ScriptedDialog dialogs;
-  test::ScriptedMessages messages;
+// The main window on a map, with Find peaks answered by `search`.
+struct PeakHarness : test::Harness {
   ScriptedPeakSearch search;
-  std::unique_ptr<frmMain> window;
+  bool started = false;
 
   explicit PeakHarness(const std::string& map) {
-    EnsureApp();
-    window = std::make_unique<frmMain>(std::nullopt, RVX_BIN_DIR, &dialogs, &messages);
     window->SetPeakSearchAsk(&search);
     started = window->StartUp(map);
-  }
-  ~PeakHarness() {
-    window->state().peaks.count = 0;
-    window->Form_Unload();
-  }
-  ViewerState& s() { return window->state(); }
-  QAction* Item(const std::string& menu, const std::string& caption) {
-    for (QAction* m : window->menuBar()->actions())
-      if (m->text().toStdString() == menu)
-        for (QAction* a : m->menu()->actions())
-          if (a->text().toStdString() == caption) return a;
-    return nullptr;
   }
   QTableWidget* Table() { return window->peakListWindow()->table(); }
   std::string CellText(int row, int column) {
@@ -77,7 +55,6 @@ struct PeakHarness {
     search.answer = PeakSearchRequest{threshold, exclude};
     window->mnuEditFindPeaks_Click();
   }
-  bool started = false;
 };
 
 TEST(PeakTools, MenuItemsUndoHasCtrlZAndSnapIsOffByDefault) {

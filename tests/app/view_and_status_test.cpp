@@ -28,33 +28,9 @@
 namespace rvx {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "Rhovista";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using test::Harness;
 
 const std::string kSucrose = std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou";
-
-struct Harness {
-  test::ScriptedDialog dialogs;
-  test::ScriptedMessages messages;
-  std::unique_ptr<frmMain> window;
-
-  Harness() {
-    App();
-    window = std::make_unique<frmMain>(std::nullopt, RVX_BIN_DIR, &dialogs, &messages);
-  }
-  ~Harness() {
-    window->state().peaks.count = 0;  // no save dialog on the way out
-    window->Form_Unload();
-  }
-  GlView* view() { return window->view(); }
-  ViewerState& s() { return window->state(); }
-  std::string Status() { return window->statusBar()->currentMessage().toStdString(); }
-};
 
 // A map file written for one test into its own temporary folder.
 class TempMap {
