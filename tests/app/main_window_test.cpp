@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "PictureCompare.h"
 #include "ScriptedUi.h"
 #include "StartupRequest.h"
 #include "TempDir.h"
@@ -278,18 +279,18 @@ TEST(MainWindow, SwapEyesByKeyAndMenuStaysForTheRunAndDrawsTheOtherEyeOnEachRow)
   // The picture as "Save image" writes it.
   const test::TempDir dir("rvx_swap_eyes");
   const std::string file = dir.file("view.tga");
-  auto picture = [&] { return h.Picture(file); };
-  const std::string before = picture();
-  ASSERT_GT(before.size(), 18u);
+  auto picture = [&] { return test::TgaPicture(h.Picture(file)); };
+  const test::Picture before = picture();
+  ASSERT_FALSE(before.empty());
   QTest::keyClick(view, Qt::Key_E);
   EXPECT_TRUE(h.window->state().swapEyes);
   EXPECT_TRUE(item->isChecked());
-  const std::string swapped = picture();
-  EXPECT_NE(swapped, before);
+  const test::Picture swapped = picture();
+  EXPECT_FALSE(test::SamePictures(swapped, before));
   item->trigger();
   EXPECT_FALSE(h.window->state().swapEyes);
   EXPECT_FALSE(item->isChecked());
-  EXPECT_EQ(picture(), before);
+  EXPECT_TRUE(test::SamePictures(picture(), before));
 
   // Kept when another map is opened.
   item->trigger();
@@ -297,9 +298,8 @@ TEST(MainWindow, SwapEyesByKeyAndMenuStaysForTheRunAndDrawsTheOtherEyeOnEachRow)
   h.window->mnuFile_Open_ZEZ_map_Click();
   EXPECT_TRUE(h.window->state().swapEyes);
   EXPECT_TRUE(item->isChecked());
-  EXPECT_EQ(picture(), swapped);
+  EXPECT_TRUE(test::SamePictures(picture(), swapped));
   EXPECT_TRUE(h.messages.messages.empty());
-  std::filesystem::remove(file);
 }
 
 }  // namespace
@@ -443,12 +443,7 @@ TEST(MainWindowFiles, SaveImageWritesTheViewAndSavePeaksWritesTheList) {
   ASSERT_TRUE(std::filesystem::exists(picture));
   EXPECT_EQ(std::filesystem::file_size(picture), 18u + 3u * static_cast<unsigned>(w * hgt));
   // The map's wire grids are in the picture: some pixels are far from the black background.
-  std::ifstream in(picture, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  long bright = 0;
-  for (std::size_t i = 18; i < bytes.size(); ++i)
-    bright += static_cast<unsigned char>(bytes[i]) > 60;
-  EXPECT_GT(bright, 1000);
+  EXPECT_GT(test::ReadTgaPicture(picture).BrightChannels(60), 1000);
   EXPECT_EQ(h.dialogs.calls.back(),
             "Save|ZEZ_picture.tga|TGA pictures (*.tga)|*.tga|PNG pictures (*.png)|*.png");
 

@@ -14,6 +14,7 @@
 #include "Ccp4Map.h"
 #include "GemmiMaps.h"
 #include "MapWriter.h"
+#include "PictureCompare.h"
 #include "ReadAndSaveDensity.h"
 #include "ScriptedUi.h"
 #include "external_tools.h"
@@ -61,7 +62,7 @@ TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) 
   const std::string mt1 = folder.file("blobs.mt1");
   mapwriter::WriteFile(mt1, mapwriter::WriteMt1(SameGridAsMt1(g)));
 
-  std::string pictures[2];
+  test::Picture pictures[2];
   const std::string paths[2] = {ccp4, mt1};
   IsoLayers layers[2];
   std::int64_t triangles[2][3];
@@ -77,7 +78,7 @@ TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) 
     for (int layer = 1; layer <= 3; ++layer)
       triangles[f][layer - 1] = s.triangles.TriangleCount(layer);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
-    pictures[f] = h.Picture(folder.file("view" + std::to_string(f) + ".tga"));
+    pictures[f] = test::TgaPicture(h.Picture(folder.file("view" + std::to_string(f) + ".tga")));
   }
   for (std::size_t layer = 0; layer < 3; ++layer) {
     EXPECT_EQ(layers[0][layer].LayerLevel, layers[1][layer].LayerLevel) << layer + 1;
@@ -85,12 +86,10 @@ TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) 
     EXPECT_EQ(triangles[0][layer], triangles[1][layer]) << layer + 1;
   }
   EXPECT_GT(triangles[0][0] + triangles[0][1] + triangles[0][2], 0);
-  ASSERT_GT(pictures[0].size(), 18u);
-  long bright = 0;
-  for (std::size_t i = 18; i < pictures[0].size(); ++i)
-    bright += static_cast<unsigned char>(pictures[0][i]) > 60;
-  EXPECT_GT(bright, 1000) << "the surfaces are not in the picture";
-  EXPECT_TRUE(pictures[0] == pictures[1]) << "the two windows show different pictures";
+  ASSERT_FALSE(pictures[0].empty());
+  EXPECT_GT(pictures[0].BrightChannels(60), 1000) << "the surfaces are not in the picture";
+  EXPECT_TRUE(test::SamePictures(pictures[0], pictures[1]))
+      << "the two windows show different pictures";
 }
 
 TEST(MapFormats, ResampledMapSaysSoInTheTitleAndOpenOffersCcp4Maps) {

@@ -15,8 +15,7 @@ class TempDir {
  public:
   // The folder's name starts with `prefix`, so that one left behind by a crash says whose it is.
   explicit TempDir(const std::string& prefix = "rvx_test") {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
       throw std::runtime_error("cannot make a temporary folder like " + pattern);
     }
