@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ReadAndSaveDensity.h"
@@ -13,7 +14,8 @@ namespace rvx {
 namespace {
 
 using maptext::CheckTextBacksGrid;
-using zez::AtomFieldsFromRecord;
+using zez::AddAtom;
+using zez::AtomFromRecord;
 using zez::BufferedBlock;
 using zez::CheckAtomCount;
 using zez::CheckGeometry;
@@ -93,6 +95,7 @@ ZezMap zez::ReadFouText(maptext::TextReader& in) {
   const std::int64_t atomCount = in.Count();
   const std::int64_t words = in.Count();
   CheckAtomCount(atomCount, fail);
+  std::vector<FractionalPoint> fractional;
   for (std::int64_t a = 0; a < atomCount; ++a) {
     std::string label(in.Line());
     if (label.empty() || label.size() > 4) {
@@ -101,11 +104,10 @@ ZezMap zez::ReadFouText(maptext::TextReader& in) {
     label.resize(4, ' ');
     std::array<float, kNumbersPerAtom> numbers{};
     for (float& v : numbers) v = in.Real();
-    map.atoms.AtomNames.push_back(std::move(label));
-    map.atoms.AtomData.push_back(AtomFieldsFromRecord(numbers));
+    AddAtom(AtomFromRecord(std::move(label), numbers), map, fractional);
     for (std::int64_t extra = 14; extra < words; ++extra) in.SkipLine();
   }
-  TransformAtomsAndCell(map.atoms, map.cell);
+  PlaceAtomsAndCell(map.atoms, fractional, map.cell);
   return map;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "MapTextReader.h"
@@ -17,6 +18,8 @@ namespace {
 using maptext::CheckTextBacksGrid;
 using maptext::FixedField;
 using maptext::LenientField;
+using zez::AddAtom;
+using zez::AtomRecord;
 using zez::BufferedBlock;
 using zez::CheckAtomCount;
 using zez::CheckGeometry;
@@ -64,18 +67,20 @@ ZezMap zez::ReadGrdText(maptext::TextReader& in) {
   in.SkipLine();
   const std::int64_t atomCount = in.Count();
   CheckAtomCount(atomCount, fail);
+  std::vector<FractionalPoint> fractional;
   for (std::int64_t a = 0; a < atomCount; ++a) {
     const std::string_view line = in.Line();
     if (line.empty()) fail("empty atom line: no element letter");
-    std::array<float, kAtomFields> fields{};
-    fields[0] = LenientField(FixedField(line, 10));
-    fields[1] = LenientField(FixedField(line, 20));
-    fields[2] = LenientField(FixedField(line, 30));
-    map.atoms.AtomNames.push_back(std::string(1, line[0]) + "   ");
-    map.atoms.AtomData.push_back(fields);
+    // The element letter alone is the label; the other numbers stay 0.
+    AtomRecord record;
+    record.fractional.x = LenientField(FixedField(line, 10));
+    record.fractional.y = LenientField(FixedField(line, 20));
+    record.fractional.z = LenientField(FixedField(line, 30));
+    record.atom.label = std::string(1, line[0]) + "   ";
+    AddAtom(std::move(record), map, fractional);
   }
   for (int line = 0; line < 3; ++line) in.SkipLine();
-  TransformAtomsAndCell(map.atoms, map.cell);
+  PlaceAtomsAndCell(map.atoms, fractional, map.cell);
 
   const auto [nx, ny, nz] = counts;
   CheckTextBacksGrid(in, nx, ny, nz);

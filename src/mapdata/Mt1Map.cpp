@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ReadAndSaveDensity.h"
 #include "ZezReading.h"
@@ -12,7 +14,8 @@
 namespace rvx {
 namespace {
 
-using zez::AtomFieldsFromRecord;
+using zez::AddAtom;
+using zez::AtomFromRecord;
 using zez::CheckAtomCount;
 using zez::CheckGeometry;
 using zez::CheckGridCount;
@@ -228,17 +231,18 @@ ZezMap ReadMapMt1(std::string_view bytes, const std::string& displayName) {
   if (atomCount < 0) fail("atom count " + std::to_string(atomCount) + " is negative");
   CheckAtomCount(atomCount, fail);
   in.Need(static_cast<std::uint64_t>(atomCount) * kMt1AtomBytes);
-  map.atoms.AtomNames.reserve(static_cast<std::size_t>(atomCount));
-  map.atoms.AtomData.reserve(static_cast<std::size_t>(atomCount));
+  map.atoms.Atoms.reserve(static_cast<std::size_t>(atomCount));
+  std::vector<FractionalPoint> fractional;
+  fractional.reserve(static_cast<std::size_t>(atomCount));
   for (std::int32_t a = 0; a < atomCount; ++a) {
     in.Skip(2);
-    map.atoms.AtomNames.emplace_back(reinterpret_cast<const char*>(in.Here()), 4);
+    std::string label(reinterpret_cast<const char*>(in.Here()), kAtomLabelLength);
     in.Skip(4);
     std::array<float, kNumbersPerAtom> numbers{};
     for (float& v : numbers) v = in.Float();
-    map.atoms.AtomData.push_back(AtomFieldsFromRecord(numbers));
+    AddAtom(AtomFromRecord(std::move(label), numbers), map, fractional);
   }
-  TransformAtomsAndCell(map.atoms, map.cell);
+  PlaceAtomsAndCell(map.atoms, fractional, map.cell);
   return map;
 }
 

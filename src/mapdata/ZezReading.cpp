@@ -2,6 +2,7 @@
 #include "ZezReading.h"
 
 #include <charconv>
+#include <utility>
 
 namespace rvx::zez {
 namespace {
@@ -72,13 +73,20 @@ void StoreRange(ZezMap& map, const DensityRange& range) {
   map.header.maxValue = range.maximum;
 }
 
-std::array<float, kAtomFields> AtomFieldsFromRecord(
-    const std::array<float, kNumbersPerAtom>& numbers) {
-  std::array<float, kAtomFields> fields{};
-  for (std::size_t m = 0; m < 3; ++m) fields[3 + m] = numbers[m];
-  for (std::size_t m = 3; m < 6; ++m) fields[m - 3] = numbers[m];
-  for (std::size_t m = 6; m < 13; ++m) fields[m - 1] = numbers[m];
-  return fields;
+AtomRecord AtomFromRecord(std::string label, const std::array<float, kNumbersPerAtom>& numbers) {
+  AtomRecord record;
+  record.atom.label = std::move(label);
+  record.fractional = {numbers[3], numbers[4], numbers[5]};
+  std::array<float, kAtomNumbers>& kept = record.atom.numbers;
+  kept[0] = numbers[0];
+  kept[1] = numbers[1];
+  for (std::size_t m = 6; m < 13; ++m) kept[m - 4] = numbers[m];
+  return record;
+}
+
+void AddAtom(AtomRecord record, ZezMap& map, std::vector<FractionalPoint>& fractional) {
+  map.atoms.Atoms.push_back(std::move(record.atom));
+  fractional.push_back(record.fractional);
 }
 
 }  // namespace rvx::zez

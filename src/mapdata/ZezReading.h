@@ -228,11 +228,18 @@ void SetGridCounts(ZezMap& map, int nx, int ny, int nz);
 
 void StoreRange(ZezMap& map, const DensityRange& range);
 
-// The 13 numbers of a .mt1 or .fou atom record, in file order, placed into the atom's fields:
-// numbers 1-3 to fields 4-6, 4-6 (the coordinates) to fields 1-3, 7-13 to fields 6-12, so
-// number 7 replaces number 3 in field 6. Field 13 stays 0.
-std::array<float, kAtomFields> AtomFieldsFromRecord(
-    const std::array<float, kNumbersPerAtom>& numbers);
+// An atom as a file gives it, before the cell places it in the display frame.
+struct AtomRecord {
+  Atom atom;  // position not yet set
+  FractionalPoint fractional;
+};
+
+// The atom of a .mt1 or .fou record: of its 13 numbers in file order, 4 to 6 are the fractional
+// position and 1, 2 and 7 to 13 the atom's other numbers; number 3 is not kept.
+AtomRecord AtomFromRecord(std::string label, const std::array<float, kNumbersPerAtom>& numbers);
+
+// Appends the atoms to the map's list and their fractional positions to `fractional`, in step.
+void AddAtom(AtomRecord record, ZezMap& map, std::vector<FractionalPoint>& fractional);
 
 // The .fou and .grd readers over a text in memory or a file read in as it goes.
 ZezMap ReadFouText(maptext::TextReader& in);

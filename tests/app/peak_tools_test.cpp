@@ -175,7 +175,7 @@ TEST(PeakTools, FindPeaksExcludesAtomsByRequestAndKeepsTheHighest200) {
   const std::int32_t awayFromAtoms = h.s().peaks.count;
   for (std::int32_t i = 0; i < awayFromAtoms; ++i) {
     const Vec3& p = h.s().peaks.positions[static_cast<std::size_t>(i)];
-    for (std::size_t a = 0; a < h.s().map.atoms.AtomData.size(); ++a)
+    for (std::size_t a = 0; a < h.s().map.atoms.Atoms.size(); ++a)
       EXPECT_GT(DisplayDistance(p, h.s().map.atoms.position(a)), 0.7);
   }
   h.window->mnuEditClearPeaks_Click();

@@ -122,14 +122,12 @@ TEST(PovrayRender, AtomsLandWhereTheWindowDrawsThem) {
     test::SceneParts s;
     s.display.GridStyle = SurfaceGrid::Web;
     s.display.ShowAtoms = true;
-    s.map.atoms.AtomNames = {"O   ", "N   "};
-    s.map.atoms.AtomData.resize(2);
-    s.map.atoms.AtomData[0][0] = 2;  // model (2, 3, 5) + translation (1, -1, 0) = eye (3, 2, 5)
-    s.map.atoms.AtomData[0][1] = 3;
-    s.map.atoms.AtomData[0][2] = 5;
-    s.map.atoms.AtomData[1][0] = -4;  // eye (-3, -2, -5)
-    s.map.atoms.AtomData[1][1] = -1;
-    s.map.atoms.AtomData[1][2] = -5;
+    s.map.atoms.Atoms.resize(2);
+    s.map.atoms.Atoms[0].label = "O   ";
+    s.map.atoms.Atoms[1].label = "N   ";
+    // Model (2, 3, 5) + translation (1, -1, 0) = eye (3, 2, 5); the other at eye (-3, -2, -5).
+    s.map.atoms.Atoms[0].position = {2, 3, 5};
+    s.map.atoms.Atoms[1].position = {-4, -1, -5};
     s.modelView = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, -1, 0, 1};
     test::TempDir folder;
     const std::string size = "+W" + std::to_string(c.width) + " +H" + std::to_string(c.height);

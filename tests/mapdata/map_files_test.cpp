@@ -133,8 +133,7 @@ TEST(MapFiles, TextReadInStepsGivesTheSameMapAsTextInMemory) {
     EXPECT_EQ(fromFile.header.minValue, inMemory.header.minValue);
     EXPECT_EQ(fromFile.header.maxValue, inMemory.header.maxValue);
     EXPECT_EQ(fromFile.header.gridZ(), 100);
-    EXPECT_EQ(fromFile.atoms.AtomNames, inMemory.atoms.AtomNames);
-    EXPECT_EQ(fromFile.atoms.AtomData, inMemory.atoms.AtomData);
+    EXPECT_EQ(fromFile.atoms.Atoms, inMemory.atoms.Atoms);
     EXPECT_EQ(fromFile.stats.rms, inMemory.stats.rms);
     // Cut short in the second step, the file fails as the text in memory does.
     const std::string cut = bytes.substr(0, bytes.size() - 1001);
@@ -159,7 +158,9 @@ TEST(MapFiles, GoodFixturesLoad) {
   const ZezMap crlf =
       ReadMapFile(std::string(RVX_TEST_DATA_DIR) + "/crlf_line_ends.fou", MapFormat::Fou);
   EXPECT_EQ(crlf.header.gridZ(), 3);
-  EXPECT_EQ(crlf.atoms.AtomNames, (std::vector<std::string>{"O   ", "C   "}));
+  ASSERT_EQ(crlf.atoms.AtomCount(), 2);
+  EXPECT_EQ(crlf.atoms.Atoms[0].label, "O   ");
+  EXPECT_EQ(crlf.atoms.Atoms[1].label, "C   ");
   const ZezMap none = ReadMapFile(std::string(RVX_TEST_DATA_DIR) + "/no_atoms.grd", MapFormat::Grd);
   EXPECT_EQ(none.atoms.AtomCount(), 0);
   EXPECT_EQ(none.grid.at(0, 2, 2), 0.0f);
