@@ -27,12 +27,12 @@ rvx::AtomList Structure(int count) {
   const char* labels[] = {"C   ", "H   ", "N   ", "O   ", "H   ", "C   "};
   rvx::AtomList atoms;
   for (int i = 0; i < count; ++i) {
-    atoms.AtomNames.push_back(labels[i % 6]);
-    std::array<float, rvx::kAtomFields> data{};
-    data[0] = coordinate(random);
-    data[1] = coordinate(random);
-    data[2] = coordinate(random);
-    atoms.AtomData.push_back(data);
+    rvx::Atom atom;
+    atom.label = labels[i % 6];
+    atom.position.x = coordinate(random);
+    atom.position.y = coordinate(random);
+    atom.position.z = coordinate(random);
+    atoms.Atoms.push_back(atom);
   }
   return atoms;
 }
@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
   const rvx::AtomParameterTable table = rvx::ReadAtomParameters(folder);
   start = ThreadCpuMilliseconds();
   std::size_t reference = 0;
-  for (std::size_t b = 0; b < atoms.AtomNames.size(); ++b) {
-    for (std::size_t f = b + 1; f < atoms.AtomNames.size(); ++f) {
-      const auto& rowB = table.rows[static_cast<std::size_t>(atoms.AtomData[b][12]) - 1];
-      const auto& rowF = table.rows[static_cast<std::size_t>(atoms.AtomData[f][12]) - 1];
+  for (std::size_t b = 0; b < atoms.Atoms.size(); ++b) {
+    for (std::size_t f = b + 1; f < atoms.Atoms.size(); ++f) {
+      const auto& rowB = table.rows[static_cast<std::size_t>(atoms.Atoms[b].elementRow) - 1];
+      const auto& rowF = table.rows[static_cast<std::size_t>(atoms.Atoms[f].elementRow) - 1];
       const rvx::BondLimits w = rvx::BondWindow(rowB, rowF);
       const double d = rvx::AtomDistance(atoms.position(b), atoms.position(f));
       reference += (w.lower < d && d < w.upper) ? 1 : 0;

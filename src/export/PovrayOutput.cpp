@@ -189,14 +189,10 @@ void WritePovLevelPigment(int layerNumber, std::string& out) {
 }
 
 void WritePovAtoms(const AtomList& atoms, std::string& out) {
-  const std::size_t atomCount = atoms.AtomNames.size();
-  if (atoms.AtomData.size() < atomCount) {
-    throw RvxError("cannot export the atoms: the atom list has " + std::to_string(atomCount) +
-                   " names but only " + std::to_string(atoms.AtomData.size()) + " positions");
-  }
+  const std::size_t atomCount = atoms.Atoms.size();
   std::string point;
   for (std::size_t a = 0; a < atomCount; ++a) {
-    const std::string& name = atoms.AtomNames[a];
+    const std::string& name = atoms.Atoms[a].label;
     out.append("sphere {");
     PointText(atoms.position(a), nullptr, point);
     out.append(point);

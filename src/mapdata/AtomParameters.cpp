@@ -41,7 +41,7 @@ std::string LineName(const std::string& displayName, std::size_t lineNumber) {
 // on a large map instead of testing all pairs.
 class BondNeighbourhood {
  public:
-  BondNeighbourhood(const AtomList& atoms, float widest) : count_(atoms.AtomNames.size()) {
+  BondNeighbourhood(const AtomList& atoms, float widest) : count_(atoms.Atoms.size()) {
     // With no positive upper limit, and for a coordinate that is not finite, no distance can lie
     // inside a window; such atoms take part in nothing.
     if (!(widest > 0.0f)) return;
@@ -169,12 +169,12 @@ AtomParameterTable ReadAtomParameters(const std::string& programFolder) {
 }
 
 void LookupAtomRows(AtomList& atoms, const AtomParameterTable& table) {
-  for (std::size_t a = 0; a < atoms.AtomNames.size(); ++a) {
-    const std::string& name = atoms.AtomNames[a];
+  for (Atom& atom : atoms.Atoms) {
+    const std::string& name = atom.label;
     auto found = std::find_if(table.rows.begin(), table.rows.end(),
                               [&name](const AtomParameterRow& row) { return row.label == name; });
     if (found == table.rows.end()) throw InputRefused("I do not know this atom name: " + name);
-    atoms.AtomData[a][12] = found->rowNumber;
+    atom.elementRow = static_cast<int>(found->rowNumber);
   }
 }
 
@@ -192,15 +192,15 @@ double AtomDistance(const Vec3& p, const Vec3& q) {
 }
 
 bool FindBonds(AtomList& atoms, const AtomParameterTable& table) {
-  const std::size_t count = atoms.AtomNames.size();
+  const std::size_t count = atoms.Atoms.size();
   std::vector<const AtomParameterRow*> rowOf(count);
   for (std::size_t a = 0; a < count; ++a) {
-    const float rowNumber = atoms.AtomData[a][12];
-    if (!(rowNumber >= 1.0f && rowNumber <= static_cast<float>(table.rows.size()))) {
+    const int row = atoms.Atoms[a].elementRow;
+    if (!(row >= 1 && static_cast<std::size_t>(row) <= table.rows.size())) {
       throw RvxError("atom" + MessageNumber(static_cast<std::int64_t>(a + 1)) +
-                     " has no element row (" + MessageNumber(rowNumber) + ")");
+                     " has no element row (" + MessageNumber(static_cast<std::int64_t>(row)) + ")");
     }
-    rowOf[a] = &table.rows[static_cast<std::size_t>(rowNumber) - 1];
+    rowOf[a] = &table.rows[static_cast<std::size_t>(row) - 1];
   }
   // Only the elements present set the cube size: a full table reaches alkali-metal windows of
   // nearly 6 A, which would put hundreds of organic atoms in every neighbourhood.

@@ -23,7 +23,7 @@ struct AtomParameterRow {
   float column7 = 0.0f;     // positions 38-47; not used
 };
 
-// Row r (1-based, as stored in AtomData field 13) is rows[r - 1].
+// Row r (1-based, as an atom's elementRow holds it) is rows[r - 1].
 struct AtomParameterTable {
   std::vector<AtomParameterRow> rows;
 };
@@ -42,7 +42,7 @@ AtomParameterTable ParseAtomParameters(std::string_view text, const std::string&
 // Reads programFolder/atompar2.txt; throws RvxError naming the path when it cannot be read.
 AtomParameterTable ReadAtomParameters(const std::string& programFolder);
 
-// Stores in field 13 of every atom the row number of the first row whose label equals the
+// Stores in every atom's elementRow the row number of the first row whose label equals the
 // atom's label exactly. Throws InputRefused "I do not know this atom name: <label>" otherwise.
 void LookupAtomRows(AtomList& atoms, const AtomParameterTable& table);
 
@@ -53,7 +53,7 @@ BondLimits BondWindow(const AtomParameterRow& a, const AtomParameterRow& b);
 double AtomDistance(const Vec3& p, const Vec3& q);
 
 // Replaces BondList with every pair inside its window, ordered by first atom, then second.
-// Needs field 13 set by LookupAtomRows. Keeps at most kMaxBonds bonds; returns true when more
+// Needs the element rows set by LookupAtomRows. Keeps at most kMaxBonds bonds; returns true when more
 // exist, which the caller tells the user with BondBudgetMessage.
 bool FindBonds(AtomList& atoms, const AtomParameterTable& table);
 

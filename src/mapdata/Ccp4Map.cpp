@@ -452,7 +452,7 @@ ZezMap ReadMapCcp4(std::string_view bytes, const std::string& name) {
   }
   for (std::size_t w = 0; w < 6; ++w) map.cell.CellConstants[w] = static_cast<float>(cell[w]);
   if (!InvertCellMatrix(map.cell.CellMatrix)) Fail(name, "the cell matrix is singular");
-  TransformAtomsAndCell(map.atoms, map.cell);
+  PlaceAtomsAndCell(map.atoms, {}, map.cell);
   return map;
 }
 

@@ -16,23 +16,21 @@ Float3 MatVec3(const Mat3& a, const Float3& v) {
   return w;
 }
 
-Vec3 FractionalToDisplay(float x, float y, float z, const UnitCell& cell) {
-  const Float3 w = MatVec3(
-      cell.CellMatrix, {x - cell.CellOrigin[0], y - cell.CellOrigin[1], z - cell.CellOrigin[2]});
+Vec3 FractionalToDisplay(const FractionalPoint& f, const UnitCell& cell) {
+  const Float3 w = MatVec3(cell.CellMatrix, {f.x - cell.CellOrigin[0], f.y - cell.CellOrigin[1],
+                                             f.z - cell.CellOrigin[2]});
   return {w[0], w[1], w[2]};
 }
 
-void TransformAtomsAndCell(AtomList& atoms, UnitCell& cell) {
-  for (auto& fields : atoms.AtomData) {
-    const Vec3 d = FractionalToDisplay(fields[0], fields[1], fields[2], cell);
-    fields[0] = d.x;
-    fields[1] = d.y;
-    fields[2] = d.z;
+void PlaceAtomsAndCell(AtomList& atoms, const std::vector<FractionalPoint>& fractional,
+                       UnitCell& cell) {
+  for (std::size_t a = 0; a < atoms.Atoms.size() && a < fractional.size(); ++a) {
+    atoms.Atoms[a].position = FractionalToDisplay(fractional[a], cell);
   }
-  static constexpr std::array<Float3, 8> kCorners{
+  static constexpr std::array<FractionalPoint, 8> kCorners{
       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
   for (std::size_t k = 0; k < kCorners.size(); ++k) {
-    cell.CellCorners[k] = FractionalToDisplay(kCorners[k][0], kCorners[k][1], kCorners[k][2], cell);
+    cell.CellCorners[k] = FractionalToDisplay(kCorners[k], cell);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "MapModel.h"
 
@@ -15,12 +16,13 @@ using Float3 = std::array<float, 3>;
 // w(r) = sum over c of a(r, c) * v(c), accumulated in float from c = 1 to 3.
 Float3 MatVec3(const Mat3& a, const Float3& v);
 
-// Display position of the fractional point (x, y, z): CellMatrix * ((x, y, z) - CellOrigin).
-Vec3 FractionalToDisplay(float x, float y, float z, const UnitCell& cell);
+// Display position of the fractional point f: CellMatrix * (f - CellOrigin).
+Vec3 FractionalToDisplay(const FractionalPoint& f, const UnitCell& cell);
 
-// Replaces the fractional coordinates (fields 1 to 3) of every atom by display coordinates and
-// fills the eight CellCorners, whatever the atom count.
-void TransformAtomsAndCell(AtomList& atoms, UnitCell& cell);
+// Puts atom i at the display position of fractional[i] (one point per atom; nothing else of an
+// atom changes) and fills the eight CellCorners, whatever the atom count.
+void PlaceAtomsAndCell(AtomList& atoms, const std::vector<FractionalPoint>& fractional,
+                       UnitCell& cell);
 
 // Rule-of-Sarrus determinant in float, the one the inverse divides by.
 float SarrusDeterminant(const Mat3& a);

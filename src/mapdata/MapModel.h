@@ -18,6 +18,18 @@ struct Vec3 {
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;
+
+  bool operator==(const Vec3&) const = default;
+};
+
+// A point in the cell's fractional coordinates, as the map files give atoms. Only the cell turns
+// one into a display position (FractionalToDisplay in CellGeometry.h), so the two cannot mix.
+struct FractionalPoint {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+
+  bool operator==(const FractionalPoint&) const = default;
 };
 
 // Grid geometry and value range. Counts are whole numbers stored as float, as in the file model;
@@ -127,21 +139,35 @@ struct UnitCell {
   std::array<Vec3, 8> CellCorners{};     // display frame; corner k+1 is CellCorners[k]
 };
 
-// Number of numeric fields per atom record: 1..3 coordinates, 4..12 file data, 13 parameter row.
-inline constexpr int kAtomFields = 13;
 inline constexpr int kMaxAtoms = 32767;
 inline constexpr int kMaxBonds = 100000;
+inline constexpr std::size_t kAtomLabelLength = 4;
+// The numbers an atom keeps from its record besides the position.
+inline constexpr std::size_t kAtomNumbers = 9;
 
-// Atoms are stored 0-based: atom a (1-based in messages) is index a-1. AtomData[a][f-1] is
-// field f. Bond ends are 0-based atom indices, the first smaller than the second.
+// One atom as it is shown and bonded.
+struct Atom {
+  std::string label;  // exactly kAtomLabelLength characters, e.g. "C   "
+  Vec3 position;      // display frame
+  // 1-based row of the atom parameter table (atompar2.txt), set when the atoms are prepared
+  // for the bonds; 0 before.
+  int elementRow = 0;
+  // The record's other numbers, kept as read: numbers 1, 2 and 7 to 13 of a .mt1 or .fou atom
+  // record (numbers 4 to 6 are the position; number 3 is not kept); 0 for .grd atoms.
+  std::array<float, kAtomNumbers> numbers{};
+
+  bool operator==(const Atom&) const = default;
+};
+
+// Atoms are stored 0-based: atom a (1-based in messages) is Atoms[a-1]. Bond ends are 0-based
+// atom indices, the first smaller than the second.
 struct AtomList {
-  std::vector<std::string> AtomNames;  // exactly 4 characters each, e.g. "C   "
-  std::vector<std::array<float, kAtomFields>> AtomData;
+  std::vector<Atom> Atoms;
   std::vector<std::array<std::int32_t, 2>> BondList;
 
-  std::int32_t AtomCount() const { return static_cast<std::int32_t>(AtomNames.size()); }
+  std::int32_t AtomCount() const { return static_cast<std::int32_t>(Atoms.size()); }
   std::int32_t BondCount() const { return static_cast<std::int32_t>(BondList.size()); }
-  Vec3 position(std::size_t a) const { return {AtomData[a][0], AtomData[a][1], AtomData[a][2]}; }
+  const Vec3& position(std::size_t a) const { return Atoms[a].position; }
 };
 
 enum class MapFormat { Mt1, Fou, Grd, Ccp4 };

@@ -114,7 +114,7 @@ double DisplayDistance(const Vec3& a, const Vec3& b) {
 
 std::optional<NearestAtom> FindNearestAtom(const AtomList& atoms, const Vec3& p) {
   std::optional<NearestAtom> best;
-  for (std::size_t a = 0; a < atoms.AtomData.size(); ++a) {
+  for (std::size_t a = 0; a < atoms.Atoms.size(); ++a) {
     const double d = DisplayDistance(atoms.position(a), p);
     if (!best || d < best->distance) best = NearestAtom{a, d};
   }
@@ -163,9 +163,9 @@ PeakSearchResult FindPeaks(const ZezMap& map, const PeakSearchOptions& options,
     merged.push_back(m);
   }
 
-  if (options.excludeNearAtoms && !map.atoms.AtomData.empty()) {
+  if (options.excludeNearAtoms && !map.atoms.Atoms.empty()) {
     PointBuckets atoms(kPeakAtomDistance);
-    for (std::size_t a = 0; a < map.atoms.AtomData.size(); ++a) atoms.Add(map.atoms.position(a));
+    for (const Atom& atom : map.atoms.Atoms) atoms.Add(atom.position);
     for (const RefinedMaximum& m : merged) {
       if (atoms.AnyWithin(m.position, kPeakAtomDistance)) {
         ++result.nearAtoms;

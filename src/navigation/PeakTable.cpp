@@ -20,7 +20,7 @@ std::string FileNumberText(float value) {
 }
 
 std::string AtomLabel(const AtomList& atoms, std::size_t index) {
-  std::string label = atoms.AtomNames[index];
+  std::string label = atoms.Atoms[index].label;
   const std::size_t last = label.find_last_not_of(' ');
   label = last == std::string::npos ? std::string() : label.substr(0, last + 1);
   return label + " " + std::to_string(index + 1);

@@ -102,12 +102,12 @@ void Scene::DrawPeaks(const PeakList& peaks) {
 
 void Scene::DrawAtoms(const AtomList& atoms, StereoMode stereoMode) {
   GLUquadric* quadric = Quadric(kAtomQuadric);
-  const std::size_t atomCount = std::min(atoms.AtomNames.size(), atoms.AtomData.size());
-  for (std::size_t i = 0; i < atomCount; ++i) {
-    const std::string& name = atoms.AtomNames[i];
+  const std::size_t atomCount = atoms.Atoms.size();
+  for (const Atom& atom : atoms.Atoms) {
+    const std::string& name = atom.label;
     glPushMatrix();
     SetAtomColor(name);
-    const Vec3 p = atoms.position(i);
+    const Vec3& p = atom.position;
     glTranslatef(p.x, p.y, p.z);
     DrawSphere(quadric, AtomRadius(name), kSphereDivisions);
     glPopMatrix();

@@ -18,39 +18,19 @@
 #include <fstream>
 #include <iterator>
 
+#include "PictureCompare.h"
 #include "ScriptedUi.h"
 #include "StartupRequest.h"
+#include "TempDir.h"
 #include "TesseraGeneration.h"
 #include "frmMain.h"
 
 namespace rvx {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "Rhovista";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using test::Harness;
 
 const std::string kSucrose = std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou";
-
-struct Harness {
-  test::ScriptedDialog dialogs;
-  test::ScriptedMessages messages;
-  std::unique_ptr<frmMain> window;
-
-  explicit Harness(const std::string& forced = "") {
-    App();
-    window =
-        std::make_unique<frmMain>(ParseForcedStereoMode(forced), RVX_BIN_DIR, &dialogs, &messages);
-  }
-  ~Harness() {
-    window->state().peaks.count = 0;  // no save dialog on the way out
-    window->Form_Unload();
-  }
-};
 
 TEST(MainWindow, StartUpRefusals) {
   struct Case {
@@ -181,13 +161,12 @@ TEST(MainWindow, CancelledOrRefusedOpenKeepsMapViewAndPeaks) {
   const std::int32_t triangles = s.triangles.TriangleCount(1);
 
   // The peaks are saved first each time (saving keeps them in the list).
-  const std::string saved =
-      (std::filesystem::temp_directory_path() / "rvx_cancelled_open_peaks.dat").string();
+  const test::TempDir dir("rvx_cancelled_open");
+  const std::string saved = dir.file("peaks.dat");
   h.dialogs.fileAnswers = {saved, ""};  // then Cancel in the Open dialog
   h.window->mnuFile_Open_ZEZ_map_Click();
-  h.dialogs.fileAnswers = {saved, "/tmp/not-a-map.txt"};  // refused: strange extension
+  h.dialogs.fileAnswers = {saved, dir.file("not-a-map.txt")};  // refused: strange extension
   h.window->mnuFile_Open_ZEZ_map_Click();
-  std::filesystem::remove(saved);
 
   EXPECT_EQ(s.peaks.count, 2);
   EXPECT_EQ(s.view.zoom, 2.0f);
@@ -201,10 +180,8 @@ TEST(MainWindow, CancelledOrRefusedOpenKeepsMapViewAndPeaks) {
 // the process ends after the message, from the Open command the current map stays. A plain
 // open of the pipe would wait for a writer, so a hang here is the fault.
 TEST(MainWindow, MapsThatAreNoFilesAreRefusedAtStartUpAndOnOpen) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "rvx_maps_that_are_no_files";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const test::TempDir dir("rvx_maps_that_are_no_files");
+  const std::filesystem::path folder = dir.path();
   const std::string pipe = (folder / "pipe.fou").string();
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   const std::string device = (folder / "null.mt1").string();
@@ -229,7 +206,6 @@ TEST(MainWindow, MapsThatAreNoFilesAreRefusedAtStartUpAndOnOpen) {
     EXPECT_EQ(h.window->state().MapFileName, kSucrose);
     EXPECT_EQ(h.window->state().triangles.TriangleCount(1), triangles);
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(MainWindow, ClosingWithPeaksAndCancellingTheSaveKeepsTheProgramOpen) {
@@ -302,25 +278,20 @@ TEST(MainWindow, SwapEyesByKeyAndMenuStaysForTheRunAndDrawsTheOtherEyeOnEachRow)
   EXPECT_FALSE(h.window->state().swapEyes);
   GlView* view = h.window->view();
   // The picture as "Save image" writes it.
-  const std::string file =
-      (std::filesystem::temp_directory_path() / "rvx_swap_eyes_test.tga").string();
-  auto picture = [&] {
-    h.dialogs.fileAnswers = {file};
-    h.window->mnuFile_Save_image_Click();
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  const std::string before = picture();
-  ASSERT_GT(before.size(), 18u);
+  const test::TempDir dir("rvx_swap_eyes");
+  const std::string file = dir.file("view.tga");
+  auto picture = [&] { return test::TgaPicture(h.Picture(file)); };
+  const test::Picture before = picture();
+  ASSERT_FALSE(before.empty());
   QTest::keyClick(view, Qt::Key_E);
   EXPECT_TRUE(h.window->state().swapEyes);
   EXPECT_TRUE(item->isChecked());
-  const std::string swapped = picture();
-  EXPECT_NE(swapped, before);
+  const test::Picture swapped = picture();
+  EXPECT_FALSE(test::SamePictures(swapped, before));
   item->trigger();
   EXPECT_FALSE(h.window->state().swapEyes);
   EXPECT_FALSE(item->isChecked());
-  EXPECT_EQ(picture(), before);
+  EXPECT_TRUE(test::SamePictures(picture(), before));
 
   // Kept when another map is opened.
   item->trigger();
@@ -328,9 +299,8 @@ TEST(MainWindow, SwapEyesByKeyAndMenuStaysForTheRunAndDrawsTheOtherEyeOnEachRow)
   h.window->mnuFile_Open_ZEZ_map_Click();
   EXPECT_TRUE(h.window->state().swapEyes);
   EXPECT_TRUE(item->isChecked());
-  EXPECT_EQ(picture(), swapped);
+  EXPECT_TRUE(test::SamePictures(picture(), swapped));
   EXPECT_TRUE(h.messages.messages.empty());
-  std::filesystem::remove(file);
 }
 
 }  // namespace
@@ -486,9 +456,8 @@ TEST(MainWindowFiles, SaveImageWritesTheViewAndSavePeaksWritesTheList) {
   Harness h;
   ASSERT_TRUE(h.window->StartUp(kSucrose));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "rvx_main_window_files";
-  std::filesystem::create_directories(folder);
+  const test::TempDir dir("rvx_main_window_files");
+  const std::filesystem::path folder = dir.path();
   const std::string picture = (folder / "view.tga").string();
   const std::string peaks = (folder / "peaks.dat").string();
 
@@ -499,12 +468,7 @@ TEST(MainWindowFiles, SaveImageWritesTheViewAndSavePeaksWritesTheList) {
   ASSERT_TRUE(std::filesystem::exists(picture));
   EXPECT_EQ(std::filesystem::file_size(picture), 18u + 3u * static_cast<unsigned>(w * hgt));
   // The map's wire grids are in the picture: some pixels are far from the black background.
-  std::ifstream in(picture, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  long bright = 0;
-  for (std::size_t i = 18; i < bytes.size(); ++i)
-    bright += static_cast<unsigned char>(bytes[i]) > 60;
-  EXPECT_GT(bright, 1000);
+  EXPECT_GT(test::ReadTgaPicture(picture).BrightChannels(60), 1000);
   EXPECT_EQ(h.dialogs.calls.back(),
             "Save|ZEZ_picture.tga|TGA pictures (*.tga)|*.tga|PNG pictures (*.png)|*.png");
 
@@ -516,7 +480,6 @@ TEST(MainWindowFiles, SaveImageWritesTheViewAndSavePeaksWritesTheList) {
   std::string line;
   std::getline(peakFile, line);
   EXPECT_EQ(line, "ATOM Q  1   X= 0  Y= 0  Z= 0 \r");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
@@ -529,8 +492,8 @@ TEST(MainWindowFiles, OpeningAnotherMapSavesThePeaksFirstOrKeepsEverything) {
   Harness h;
   ASSERT_TRUE(h.window->StartUp(kSucrose));
   ViewerState& s = h.window->state();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rvx_open_peaks";
-  std::filesystem::create_directories(folder);
+  const test::TempDir dir("rvx_open_peaks");
+  const std::filesystem::path folder = dir.path();
   const std::string peaks = (folder / "peaks.dat").string();
   s.peaks.count = 1;
   s.peaks.positions[0] = s.map.cell.CellCorners[0];
@@ -550,7 +513,6 @@ TEST(MainWindowFiles, OpeningAnotherMapSavesThePeaksFirstOrKeepsEverything) {
   EXPECT_EQ(s.MapFileName, other);
   EXPECT_EQ(s.peaks.count, 0);
   EXPECT_EQ(h.window->windowTitle().toStdString(), "Visualized file: " + other);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Ccp4Map.h"
 #include "GemmiMaps.h"
 #include "MapWriter.h"
+#include "PictureCompare.h"
 #include "ReadAndSaveDensity.h"
 #include "ScriptedUi.h"
 #include "external_tools.h"
@@ -22,35 +23,7 @@
 namespace rvx {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "Rhovista";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-struct Harness {
-  test::ScriptedDialog dialogs;
-  test::ScriptedMessages messages;
-  std::unique_ptr<frmMain> window;
-
-  Harness() {
-    App();
-    window = std::make_unique<frmMain>(std::nullopt, RVX_BIN_DIR, &dialogs, &messages);
-  }
-  ~Harness() {
-    window->state().peaks.count = 0;
-    window->Form_Unload();
-  }
-  // Draws the view again into a TGA file and gives its bytes.
-  std::string Picture(const std::string& path) {
-    dialogs.fileAnswers = {path};
-    window->mnuFile_Save_image_Click();
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-};
+using test::Harness;
 
 // A density with a few separate blobs, so that every layer has surfaces.
 float Blobs(int x, int y, int z) {
@@ -81,7 +54,7 @@ mapwriter::MapDescription SameGridAsMt1(const test::GemmiMap& g) {
 }
 
 TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) {
-  test::TempFolder folder;
+  test::TempDir folder;
   test::GemmiMap g;
   g.start = {-2, 1, 3};
   g.value = Blobs;
@@ -89,7 +62,7 @@ TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) 
   const std::string mt1 = folder.file("blobs.mt1");
   mapwriter::WriteFile(mt1, mapwriter::WriteMt1(SameGridAsMt1(g)));
 
-  std::string pictures[2];
+  test::Picture pictures[2];
   const std::string paths[2] = {ccp4, mt1};
   IsoLayers layers[2];
   std::int64_t triangles[2][3];
@@ -105,7 +78,7 @@ TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) 
     for (int layer = 1; layer <= 3; ++layer)
       triangles[f][layer - 1] = s.triangles.TriangleCount(layer);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));
-    pictures[f] = h.Picture(folder.file("view" + std::to_string(f) + ".tga"));
+    pictures[f] = test::TgaPicture(h.Picture(folder.file("view" + std::to_string(f) + ".tga")));
   }
   for (std::size_t layer = 0; layer < 3; ++layer) {
     EXPECT_EQ(layers[0][layer].LayerLevel, layers[1][layer].LayerLevel) << layer + 1;
@@ -113,16 +86,14 @@ TEST(MapFormats, Ccp4MapShowsTheSameLevelsSurfacesAndPictureAsTheSameGridInMt1) 
     EXPECT_EQ(triangles[0][layer], triangles[1][layer]) << layer + 1;
   }
   EXPECT_GT(triangles[0][0] + triangles[0][1] + triangles[0][2], 0);
-  ASSERT_GT(pictures[0].size(), 18u);
-  long bright = 0;
-  for (std::size_t i = 18; i < pictures[0].size(); ++i)
-    bright += static_cast<unsigned char>(pictures[0][i]) > 60;
-  EXPECT_GT(bright, 1000) << "the surfaces are not in the picture";
-  EXPECT_TRUE(pictures[0] == pictures[1]) << "the two windows show different pictures";
+  ASSERT_FALSE(pictures[0].empty());
+  EXPECT_GT(pictures[0].BrightChannels(60), 1000) << "the surfaces are not in the picture";
+  EXPECT_TRUE(test::SamePictures(pictures[0], pictures[1]))
+      << "the two windows show different pictures";
 }
 
 TEST(MapFormats, ResampledMapSaysSoInTheTitleAndOpenOffersCcp4Maps) {
-  test::TempFolder folder;
+  test::TempDir folder;
   test::GemmiMap g;
   g.cell = {20, 24, 30, 90, 100, 90};
   g.value = Blobs;
@@ -144,7 +115,7 @@ TEST(MapFormats, ResampledMapSaysSoInTheTitleAndOpenOffersCcp4Maps) {
 }
 
 TEST(MapFormats, RefusedCcp4MapAtStartUpNamesFileAndFault) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const std::string path = folder.file("empty.mrc");
   std::ofstream(path) << "too short";
   Harness h;
@@ -156,7 +127,7 @@ TEST(MapFormats, RefusedCcp4MapAtStartUpNamesFileAndFault) {
 }
 
 TEST(MapFormats, ExportWritesTheShownGridAsACcp4Map) {
-  test::TempFolder folder;
+  test::TempDir folder;
   Harness h;
   ASSERT_TRUE(h.window->StartUp(std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.mt1"));
   const std::string target = folder.file("sucrose.ccp4");
@@ -184,7 +155,7 @@ TEST(MapFormats, ExportWritesTheShownGridAsACcp4Map) {
 // The PNG holds the pixels of the TGA saved from the same view; ImageMagick reads both.
 TEST(MapFormats, SaveImageWritesPngForAPngNameAndTgaOtherwise) {
   if (!test::ProgramAvailable("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-  test::TempFolder folder;
+  test::TempDir folder;
   Harness h;
   ASSERT_TRUE(h.window->StartUp(std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou"));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(h.window->view()));

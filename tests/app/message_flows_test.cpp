@@ -14,6 +14,7 @@
 #include "PeakQuestions.h"
 #include "QtDialogs.h"
 #include "ScriptedDialogs.h"
+#include "TempDir.h"
 
 namespace rvx {
 namespace {
@@ -44,15 +45,8 @@ std::string ReadAll(const fs::path& path) {
 // A fresh folder per test, removed afterwards.
 class PeakFileFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("rvx_peaks_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path folder_;
+  test::TempDir dir_{"rvx_peaks"};
+  fs::path folder_{dir_.path()};
 };
 
 TEST(MessagePickDialogue, AsksTheQuestionAndTellsAFullList) {

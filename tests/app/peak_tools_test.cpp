@@ -17,17 +17,11 @@
 #include "PeakList.h"
 #include "PeakSearch.h"
 #include "ScriptedUi.h"
+#include "TempDir.h"
 #include "frmMain.h"
 
 namespace rvx {
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "Rhovista";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) static QApplication app(argc, argv);
-}
 
 const std::string kExamples = RVX_EXAMPLES_DIR;
 
@@ -44,29 +38,14 @@ class ScriptedPeakSearch : public PeakSearchAsk {
   }
 };
 
-struct PeakHarness {
-  test::ScriptedDialog dialogs;
-  test::ScriptedMessages messages;
+// The main window on a map, with Find peaks answered by `search`.
+struct PeakHarness : test::Harness {
   ScriptedPeakSearch search;
-  std::unique_ptr<frmMain> window;
+  bool started = false;
 
   explicit PeakHarness(const std::string& map) {
-    EnsureApp();
-    window = std::make_unique<frmMain>(std::nullopt, RVX_BIN_DIR, &dialogs, &messages);
     window->SetPeakSearchAsk(&search);
     started = window->StartUp(map);
-  }
-  ~PeakHarness() {
-    window->state().peaks.count = 0;
-    window->Form_Unload();
-  }
-  ViewerState& s() { return window->state(); }
-  QAction* Item(const std::string& menu, const std::string& caption) {
-    for (QAction* m : window->menuBar()->actions())
-      if (m->text().toStdString() == menu)
-        for (QAction* a : m->menu()->actions())
-          if (a->text().toStdString() == caption) return a;
-    return nullptr;
   }
   QTableWidget* Table() { return window->peakListWindow()->table(); }
   std::string CellText(int row, int column) {
@@ -76,7 +55,6 @@ struct PeakHarness {
     search.answer = PeakSearchRequest{threshold, exclude};
     window->mnuEditFindPeaks_Click();
   }
-  bool started = false;
 };
 
 TEST(PeakTools, MenuItemsUndoHasCtrlZAndSnapIsOffByDefault) {
@@ -107,8 +85,8 @@ TEST(PeakTools, PeakListWindowFollowsFindSelectDeleteUndoClearAndNewMap) {
   ASSERT_EQ(h.Table()->rowCount(), found);
 
   // The rows hold exactly what the saved file holds, in its order.
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "rvx_peak_tools_rows.dat";
+  const test::TempDir dir("rvx_peak_tools");
+  const std::filesystem::path file = dir.file("rows.dat");
   auto rowsMatchFile = [&] {
     h.dialogs.fileAnswers = {file.string()};
     h.window->mnuFile_Save_peak_list_Click();
@@ -179,7 +157,6 @@ TEST(PeakTools, PeakListWindowFollowsFindSelectDeleteUndoClearAndNewMap) {
   h.window->mnuFile_Open_ZEZ_map_Click();
   EXPECT_EQ(h.s().peaks.count, 0);
   EXPECT_EQ(h.Table()->rowCount(), 0);
-  std::filesystem::remove(file);
 
   // Closing the window with a row selected takes the marker away.
   h.FindPeaks("3s", false);
@@ -198,7 +175,7 @@ TEST(PeakTools, FindPeaksExcludesAtomsByRequestAndKeepsTheHighest200) {
   const std::int32_t awayFromAtoms = h.s().peaks.count;
   for (std::int32_t i = 0; i < awayFromAtoms; ++i) {
     const Vec3& p = h.s().peaks.positions[static_cast<std::size_t>(i)];
-    for (std::size_t a = 0; a < h.s().map.atoms.AtomData.size(); ++a)
+    for (std::size_t a = 0; a < h.s().map.atoms.Atoms.size(); ++a)
       EXPECT_GT(DisplayDistance(p, h.s().map.atoms.position(a)), 0.7);
   }
   h.window->mnuEditClearPeaks_Click();
@@ -276,11 +253,10 @@ TEST(PeakTools, SnapMovesARealPickToTheNearestMaximumOnlyWhenOn) {
   EXPECT_EQ(h.window->statusBar()->currentMessage().toStdString().rfind("Moved to the density", 0),
             0u);
   // The choice outlives a new map.
-  h.dialogs.fileAnswers = {(std::filesystem::temp_directory_path() / "rvx_snap.dat").string(),
-                           kExamples + "/thpp_fo.fou"};
+  const test::TempDir dir("rvx_snap");
+  h.dialogs.fileAnswers = {dir.file("snap.dat"), kExamples + "/thpp_fo.fou"};
   h.window->mnuFile_Open_ZEZ_map_Click();
   EXPECT_TRUE(h.window->snapToMaximum());
-  std::filesystem::remove(std::filesystem::temp_directory_path() / "rvx_snap.dat");
 }
 
 }  // namespace

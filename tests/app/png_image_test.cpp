@@ -24,7 +24,7 @@ TEST(PngImage, ImageMagickReadsSizeAndPixelPlaces) {
   if (!test::ProgramAvailable("identify") || !test::ProgramAvailable("convert")) {
     GTEST_SKIP() << "ImageMagick (identify, convert) is not installed";
   }
-  test::TempFolder folder;
+  test::TempDir folder;
   const std::string path = folder.file("probe.png");
   const std::int32_t width = 300, height = 3;
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width * height * 3));
@@ -62,7 +62,7 @@ TEST(PngImage, ImageMagickReadsSizeAndPixelPlaces) {
 }
 
 TEST(PngImage, RefusalsNameThePathAndLeaveTheTargetAlone) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const std::string existing = folder.file("old.png");
   std::ofstream(existing) << "old picture";
   const std::vector<std::uint8_t> rgb(2 * 2 * 3);

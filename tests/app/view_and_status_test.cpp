@@ -20,6 +20,7 @@
 #include "ModelView.h"
 #include "ScriptedUi.h"
 #include "StereoProjection.h"
+#include "TempDir.h"
 #include "ViewFit.h"
 #include "WindowPlacement.h"
 #include "frmMain.h"
@@ -27,50 +28,22 @@
 namespace rvx {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "Rhovista";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using test::Harness;
 
 const std::string kSucrose = std::string(RVX_EXAMPLES_DIR) + "/sucrose_fo.fou";
-
-struct Harness {
-  test::ScriptedDialog dialogs;
-  test::ScriptedMessages messages;
-  std::unique_ptr<frmMain> window;
-
-  Harness() {
-    App();
-    window = std::make_unique<frmMain>(std::nullopt, RVX_BIN_DIR, &dialogs, &messages);
-  }
-  ~Harness() {
-    window->state().peaks.count = 0;  // no save dialog on the way out
-    window->Form_Unload();
-  }
-  GlView* view() { return window->view(); }
-  ViewerState& s() { return window->state(); }
-  std::string Status() { return window->statusBar()->currentMessage().toStdString(); }
-};
 
 // A map file written for one test into its own temporary folder.
 class TempMap {
  public:
-  TempMap(const mapwriter::MapDescription& map, const std::string& name) {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("rvx_view_status_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::create_directories(folder_);
-    path_ = (folder_ / name).string();
+  TempMap(const mapwriter::MapDescription& map, const std::string& name)
+      : dir_("rvx_view_status"), path_(dir_.file(name)) {
     const bool mt1 = name.size() > 4 && name.substr(name.size() - 3) == "mt1";
     mapwriter::WriteFile(path_, mt1 ? mapwriter::WriteMt1(map) : mapwriter::WriteFou(map));
   }
-  ~TempMap() { std::filesystem::remove_all(folder_); }
   const std::string& path() const { return path_; }
 
  private:
-  std::filesystem::path folder_;
+  test::TempDir dir_;
   std::string path_;
 };
 

@@ -29,23 +29,10 @@ bool ProgramAvailable(const std::string& name) {
   return RunCommand("command -v " + name + " >/dev/null").exitCode == 0;
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = "/tmp/rvx_export_XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a folder in /tmp");
-  path_ = name.data();
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::optional<std::string> PovrayMissingReason() {
   if (!ProgramAvailable("povray")) return "povray is not installed (Debian package povray)";
   // The scene head includes colors.inc; Debian ships it separately.
-  TempFolder folder;
+  TempDir folder;
   const CommandResult probe = RunPovray(folder,
                                         "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
                                         "#include \"colors.inc\"\n",
@@ -56,7 +43,7 @@ std::optional<std::string> PovrayMissingReason() {
   return std::nullopt;
 }
 
-CommandResult RunPovray(const TempFolder& folder, const std::string& sceneText,
+CommandResult RunPovray(const TempDir& folder, const std::string& sceneText,
                         const std::string& options) {
   std::ofstream(folder.file("scene.pov"), std::ios::binary) << sceneText;
   return RunCommand("cd '" + folder.path() + "' && povray +Iscene.pov " + options);

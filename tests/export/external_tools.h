@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "TempDir.h"
+
 namespace rvx::test {
 
 struct CommandResult {
@@ -17,20 +19,6 @@ CommandResult RunCommand(const std::string& commandLine);
 // True when the program is found on the PATH.
 bool ProgramAvailable(const std::string& name);
 
-// A new empty folder under /tmp, removed with everything in it when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 // Why POV-Ray cannot render our scenes here (not installed, or its colors.inc missing), or
 // nothing when it can.
 std::optional<std::string> PovrayMissingReason();
@@ -38,7 +26,7 @@ std::optional<std::string> PovrayMissingReason();
 // Renders sceneText with POV-Ray in folder (the scene is written there as scene.pov, and
 // POV-Ray runs with that folder as its working directory, the only place besides /tmp where
 // Debian's build lets it write). options follow the input option, e.g. "+Oout.png -D +W320".
-CommandResult RunPovray(const TempFolder& folder, const std::string& sceneText,
+CommandResult RunPovray(const TempDir& folder, const std::string& sceneText,
                         const std::string& options);
 
 // The lines of POV-Ray's output that report a warning or an error in the scene.

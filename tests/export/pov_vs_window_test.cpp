@@ -14,6 +14,7 @@
 #include "GlReadback.h"
 #include "GlTestContext.h"
 #include "LayerDefaults.h"
+#include "PictureCompare.h"
 #include "PovrayOutput.h"
 #include "ReadAndSaveDensity.h"
 #include "RenderPass.h"
@@ -27,50 +28,6 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-// Drawn pixels of a TGA (either row order), as a mask with row 0 at the top.
-std::vector<bool> DrawnMask(const std::string& path, int& width, int& height) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto byte = [&b](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(b[i])); };
-  if (b.size() < 18 || byte(2) != 2) return {};
-  width = byte(12) + 256 * byte(13);
-  height = byte(14) + 256 * byte(15);
-  const std::size_t pixelSize = static_cast<std::size_t>(byte(16) / 8);
-  const bool topFirst = (byte(17) & 0x20) != 0;
-  const std::size_t start = 18 + static_cast<std::size_t>(byte(0));
-  if (b.size() < start + pixelSize * static_cast<std::size_t>(width * height)) return {};
-  std::vector<bool> mask(static_cast<std::size_t>(width * height));
-  for (int row = 0; row < height; ++row) {
-    const int y = topFirst ? row : height - 1 - row;
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = start + pixelSize * static_cast<std::size_t>(row * width + x);
-      // The background is black; anything clearly brighter is drawn.
-      mask[static_cast<std::size_t>(y * width + x)] =
-          std::max({byte(i), byte(i + 1), byte(i + 2)}) > 40;
-    }
-  }
-  return mask;
-}
-
-// Share of a's drawn pixels that have a drawn pixel of b within `reach` pixels.
-double ShareNear(const std::vector<bool>& a, const std::vector<bool>& b, int w, int h, int reach) {
-  long drawn = 0, near = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (!a[static_cast<std::size_t>(y * w + x)]) continue;
-      ++drawn;
-      bool found = false;
-      for (int dy = -reach; dy <= reach && !found; ++dy)
-        for (int dx = -reach; dx <= reach && !found; ++dx) {
-          const int u = x + dx, v = y + dy;
-          found = u >= 0 && v >= 0 && u < w && v < h && b[static_cast<std::size_t>(v * w + u)];
-        }
-      near += found;
-    }
-  }
-  return drawn ? static_cast<double>(near) / static_cast<double>(drawn) : 0.0;
-}
 
 // The comparison looks at the pictures only, not at OpenGL warnings.
 class IgnoredGlErrors final : public GlErrorReport {
@@ -96,7 +53,7 @@ TEST(PovrayAgainstWindow, ExampleMapLandsInTheSamePlace) {
   view.translation = {-3.0f, -4.5f, -8.0f};
   view.zoom = 0.8f;
 
-  test::TempFolder folder;
+  test::TempDir folder;
   SetupDepth();
   SetupLights();
   SetClearColour(0.0f, 0.0f, 0.0f);
@@ -121,15 +78,14 @@ TEST(PovrayAgainstWindow, ExampleMapLandsInTheSamePlace) {
       "+Opov.tga +FT -D +W" + std::to_string(kWidth) + " +H" + std::to_string(kHeight));
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
-  int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-  const std::vector<bool> window = DrawnMask(folder.file("window.tga"), w1, h1);
-  const std::vector<bool> pov = DrawnMask(folder.file("pov.tga"), w2, h2);
-  ASSERT_EQ(w1, kWidth);
-  ASSERT_EQ(h1, kHeight);
-  ASSERT_EQ(w2, kWidth);
-  ASSERT_EQ(h2, kHeight);
-  EXPECT_GE(ShareNear(window, pov, kWidth, kHeight, 2), 0.95);
-  EXPECT_GE(ShareNear(pov, window, kWidth, kHeight, 2), 0.95);
+  const test::Picture window = test::ReadTgaPicture(folder.file("window.tga"));
+  const test::Picture pov = test::ReadTgaPicture(folder.file("pov.tga"));
+  ASSERT_EQ(window.width, kWidth);
+  ASSERT_EQ(window.height, kHeight);
+  ASSERT_EQ(pov.width, kWidth);
+  ASSERT_EQ(pov.height, kHeight);
+  // Drawn: some channel above 40 on the black background; near: within 2 pixels.
+  EXPECT_TRUE(test::DrawnInTheSamePlaces(window, pov, 40, 2, 0.95));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(PovCylinder, CoordinateThatIsNotANumberIsRefused) {
     s.triangles.layers[0].push_back(Triangle{{0, 0, 0}, {1, value, 0}, {0, 1, 0}});
     EXPECT_THROW(PovSceneText(s.source(), kSmallHead), RvxError);
     s = test::EdgeCaseScene();
-    s.map.atoms.AtomData[1][2] = value;
+    s.map.atoms.Atoms[1].position.z = value;
     EXPECT_THROW(PovSceneText(s.source(), kSmallHead), RvxError);
   }
 }
@@ -272,7 +272,7 @@ TEST(PovScene, WholeFilesMatchGoldenCopies) {
 
 class PovSceneFile : public ::testing::Test {
  protected:
-  test::TempFolder folder;
+  test::TempDir folder;
   SceneParts scene = test::EdgeCaseScene();
 
   std::string programFolder() const { return folder.file("bin"); }

@@ -9,6 +9,7 @@
 #include "AtomParameters.h"
 #include "GenerateFields.h"
 #include "LayerDefaults.h"
+#include "PictureCompare.h"
 #include "PovrayOutput.h"
 #include "ReadAndSaveDensity.h"
 #include "TrackballPort.h"
@@ -34,7 +35,7 @@ std::string ShippedHead() {
 constexpr const char* kOneObjectUnion = "Should have at least 2 objects in";
 
 void ExpectCleanRender(const std::string& scene, const std::string& what) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const test::CommandResult run = test::RunPovray(folder, scene, "+Oout.png -D +W320 +H240");
   EXPECT_EQ(run.exitCode, 0) << what << "\n" << run.output;
   const std::string complaints = test::PovrayComplaints(run.output);
@@ -77,40 +78,8 @@ TEST(PovrayRender, ExampleMapInBothGridStyles) {
   }
 }
 
-// A picture POV-Ray wrote as an uncompressed TGA (+FT).
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::array<int, 3>> rgb;  // row 0 at the top
-  const std::array<int, 3>& at(int x, int yFromTop) const {
-    return rgb[static_cast<std::size_t>(yFromTop * width + x)];
-  }
-};
-
-Picture ReadPovrayTga(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto byte = [&b](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(b[i])); };
-  Picture p;
-  if (b.size() < 18 || byte(2) != 2) return p;
-  p.width = byte(12) + 256 * byte(13);
-  p.height = byte(14) + 256 * byte(15);
-  const std::size_t pixelSize = static_cast<std::size_t>(byte(16) / 8);
-  const bool topFirst = (byte(17) & 0x20) != 0;
-  const std::size_t start = 18 + static_cast<std::size_t>(byte(0));
-  if (b.size() < start + pixelSize * static_cast<std::size_t>(p.width * p.height)) return Picture{};
-  p.rgb.resize(static_cast<std::size_t>(p.width * p.height));
-  for (int row = 0; row < p.height; ++row) {
-    const int y = topFirst ? row : p.height - 1 - row;
-    for (int x = 0; x < p.width; ++x) {
-      const std::size_t i = start + pixelSize * static_cast<std::size_t>(row * p.width + x);
-      p.rgb[static_cast<std::size_t>(y * p.width + x)] = {byte(i + 2), byte(i + 1), byte(i)};
-    }
-  }
-  return p;
-}
-
 // Centre of the pixels in which one channel clearly dominates the other two.
-std::optional<std::array<double, 2>> Centroid(const Picture& p, int channel) {
+std::optional<std::array<double, 2>> Centroid(const test::Picture& p, int channel) {
   double sx = 0, sy = 0, n = 0;
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
@@ -152,21 +121,19 @@ TEST(PovrayRender, AtomsLandWhereTheWindowDrawsThem) {
     test::SceneParts s;
     s.display.GridStyle = SurfaceGrid::Web;
     s.display.ShowAtoms = true;
-    s.map.atoms.AtomNames = {"O   ", "N   "};
-    s.map.atoms.AtomData.resize(2);
-    s.map.atoms.AtomData[0][0] = 2;  // model (2, 3, 5) + translation (1, -1, 0) = eye (3, 2, 5)
-    s.map.atoms.AtomData[0][1] = 3;
-    s.map.atoms.AtomData[0][2] = 5;
-    s.map.atoms.AtomData[1][0] = -4;  // eye (-3, -2, -5)
-    s.map.atoms.AtomData[1][1] = -1;
-    s.map.atoms.AtomData[1][2] = -5;
+    s.map.atoms.Atoms.resize(2);
+    s.map.atoms.Atoms[0].label = "O   ";
+    s.map.atoms.Atoms[1].label = "N   ";
+    // Model (2, 3, 5) + translation (1, -1, 0) = eye (3, 2, 5); the other at eye (-3, -2, -5).
+    s.map.atoms.Atoms[0].position = {2, 3, 5};
+    s.map.atoms.Atoms[1].position = {-4, -1, -5};
     s.modelView = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, -1, 0, 1};
-    test::TempFolder folder;
+    test::TempDir folder;
     const std::string size = "+W" + std::to_string(c.width) + " +H" + std::to_string(c.height);
     const test::CommandResult run = test::RunPovray(folder, PovSceneText(s.source(), ShippedHead()),
                                                     "+FT +Oout.tga -D " + size);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const Picture picture = ReadPovrayTga(folder.file("out.tga"));
+    const test::Picture picture = test::ReadTgaPicture(folder.file("out.tga"));
     ASSERT_EQ(picture.width, c.width);
     ASSERT_EQ(picture.height, c.height);
     const std::pair<int, Vec3> atoms[] = {{0, {3, 2, 5}}, {2, {-3, -2, -5}}};

@@ -13,12 +13,10 @@ namespace rvx::test {
 namespace {
 
 void AddAtom(ZezMap& map, const std::string& name, float x, float y, float z) {
-  map.atoms.AtomNames.push_back(name);
-  std::array<float, kAtomFields> data{};
-  data[0] = x;
-  data[1] = y;
-  data[2] = z;
-  map.atoms.AtomData.push_back(data);
+  Atom atom;
+  atom.label = name;
+  atom.position = {x, y, z};
+  map.atoms.Atoms.push_back(atom);
 }
 
 // A box from (-3, -3, -2) to (3, 3, 2) as the cell, and a 4 x 4 x 3 grid filling it.

@@ -77,7 +77,7 @@ TEST(TgaFile, BufferOfTheWrongLengthIsRefused) {
 }
 
 TEST(WriteTga, ReplacesALongerFileWhole) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const std::string path = folder.file("ZEZ_picture.tga");
   std::ofstream(path, std::ios::binary) << std::string(100000, 'x');
   const std::vector<std::uint8_t> rgb = Black(4, 3);
@@ -86,7 +86,7 @@ TEST(WriteTga, ReplacesALongerFileWhole) {
 }
 
 TEST(WriteTga, FailuresNameThePathAndWriteNothing) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const std::string existing = folder.file("ZEZ_picture.tga");
   std::ofstream(existing, std::ios::binary) << "old picture";
   const std::vector<std::uint8_t> rgb = Black(2, 2);
@@ -121,7 +121,7 @@ unsigned ModeOf(const std::string& path) {
 // A picture marked read-only is not replaced, although the tests run as root, who could; a
 // writable one is replaced and keeps its permissions.
 TEST(WriteTga, ReadOnlyTargetIsRefusedWritableOneKeepsItsMode) {
-  test::TempFolder folder;
+  test::TempDir folder;
   const std::string path = folder.file("ZEZ_picture.tga");
   const std::vector<std::uint8_t> rgb = Black(2, 2);
   std::ofstream(path, std::ios::binary) << "old picture";
@@ -148,7 +148,7 @@ TEST(WriteTga, ImageMagickReadsSizeAndPixelPlaces) {
   if (!test::ProgramAvailable("identify") || !test::ProgramAvailable("convert")) {
     GTEST_SKIP() << "ImageMagick (identify, convert) is not installed";
   }
-  test::TempFolder folder;
+  test::TempDir folder;
   const std::string path = folder.file("probe.tga");
   const std::int32_t width = 300, height = 3;  // wider than 255: both width bytes count
   std::vector<std::uint8_t> rgb = Black(width, height);

@@ -11,6 +11,7 @@
 #include "CellTable.h"
 #include "CubeConventions.h"
 #include "RvxError.h"
+#include "TempDir.h"
 
 namespace rvx {
 namespace {
@@ -192,18 +193,11 @@ TEST(CellTableFile, BrokenFilesAreRefusedNamingTheRecord) {
 
 class CellTableFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() /
-        ("rvx_cell_table_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   void Write(const std::string& text) {
     std::ofstream(folder_ / kCellTableFileName, std::ios::binary) << text;
   }
-  std::filesystem::path folder_;
+  test::TempDir dir_{"rvx_cell_table"};
+  std::filesystem::path folder_{dir_.path()};
 };
 
 TEST_F(CellTableFolder, MissingFileNamesThePathAndLeavesTablesAlone) {

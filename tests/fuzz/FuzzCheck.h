@@ -67,9 +67,11 @@ inline void CheckLoadedMap(const ZezMap& map) {
        {map.header.x0, map.header.y0, map.header.z0, map.header.dx, map.header.dy, map.header.dz})
     RVX_FUZZ_CHECK(std::isfinite(v));
 
-  RVX_FUZZ_CHECK(map.atoms.AtomNames.size() == map.atoms.AtomData.size());
-  RVX_FUZZ_CHECK(map.atoms.AtomNames.size() <= static_cast<std::size_t>(kMaxAtoms));
-  for (const std::string& name : map.atoms.AtomNames) RVX_FUZZ_CHECK(name.size() == 4);
+  RVX_FUZZ_CHECK(map.atoms.Atoms.size() <= static_cast<std::size_t>(kMaxAtoms));
+  for (const Atom& atom : map.atoms.Atoms) {
+    RVX_FUZZ_CHECK(atom.label.size() == kAtomLabelLength);
+    RVX_FUZZ_CHECK(atom.elementRow == 0);  // looked up when the bonds are prepared, not read
+  }
 }
 
 // Runs one reader on the bytes; a refusal or an error is a fine outcome, an accepted map must

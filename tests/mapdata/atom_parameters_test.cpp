@@ -17,6 +17,7 @@
 #include "AtomParameters.h"
 #include "ReadAndSaveDensity.h"
 #include "RvxError.h"
+#include "TempDir.h"
 
 namespace rvx {
 namespace {
@@ -32,18 +33,11 @@ std::string Row(int number, int radiusHundredths, const char* tolerance, const c
   return line;
 }
 
-// A folder of its own per test and process, removed when the test ends.
+// A folder of its own per test, removed when the test ends.
 struct ScratchFolder {
-  fs::path path;
-  explicit ScratchFolder(const std::string& name)
-      : path(fs::temp_directory_path() / ("rvx_atoms_" + std::to_string(::getpid()) + "_" + name)) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
+  test::TempDir dir;
+  fs::path path{dir.path()};
+  explicit ScratchFolder(const std::string& name) : dir("rvx_atoms_" + name) {}
 };
 
 // A scratch folder holding atompar2.txt with the given text.
@@ -63,12 +57,10 @@ const char* const kWideTable =
 AtomList AtomsAt(const std::vector<std::pair<std::string, Vec3>>& atoms) {
   AtomList list;
   for (const auto& [label, p] : atoms) {
-    list.AtomNames.push_back(label);
-    std::array<float, kAtomFields> data{};
-    data[0] = p.x;
-    data[1] = p.y;
-    data[2] = p.z;
-    list.AtomData.push_back(data);
+    Atom atom;
+    atom.label = label;
+    atom.position = p;
+    list.Atoms.push_back(atom);
   }
   return list;
 }
@@ -251,9 +243,9 @@ TEST(AtomLabels, EachAtomGetsTheFirstMatchingRowNumber) {
                           "t");
   AtomList atoms = AtomsAt({{"H   ", {}}, {"C   ", {}}, {"H   ", {}}});
   LookupAtomRows(atoms, table);
-  EXPECT_EQ(atoms.AtomData[0][12], 2.0f);
-  EXPECT_EQ(atoms.AtomData[1][12], 1.0f);
-  EXPECT_EQ(atoms.AtomData[2][12], 2.0f);
+  EXPECT_EQ(atoms.Atoms[0].elementRow, 2);
+  EXPECT_EQ(atoms.Atoms[1].elementRow, 1);
+  EXPECT_EQ(atoms.Atoms[2].elementRow, 2);
 }
 
 TEST(Bonds, WindowIsOpenAtBothEnds) {
@@ -328,11 +320,11 @@ TEST(Bonds, MoreThanTheBondListHoldsKeepsTheFirstAndSaysSoOnce) {
 // Every pair tested in search order: what the faster search must reproduce exactly.
 Bonds AllPairsBonds(const AtomList& atoms, const AtomParameterTable& table) {
   Bonds bonds;
-  for (std::size_t b = 0; b < atoms.AtomNames.size(); ++b) {
-    for (std::size_t f = b + 1; f < atoms.AtomNames.size(); ++f) {
+  for (std::size_t b = 0; b < atoms.Atoms.size(); ++b) {
+    for (std::size_t f = b + 1; f < atoms.Atoms.size(); ++f) {
       const BondLimits w =
-          BondWindow(table.rows[static_cast<std::size_t>(atoms.AtomData[b][12]) - 1],
-                     table.rows[static_cast<std::size_t>(atoms.AtomData[f][12]) - 1]);
+          BondWindow(table.rows[static_cast<std::size_t>(atoms.Atoms[b].elementRow) - 1],
+                     table.rows[static_cast<std::size_t>(atoms.Atoms[f].elementRow) - 1]);
       const double d = AtomDistance(atoms.position(b), atoms.position(f));
       if (w.lower < d && d < w.upper) {
         bonds.push_back({static_cast<std::int32_t>(b), static_cast<std::int32_t>(f)});
@@ -393,13 +385,13 @@ TEST(PrepareAtoms, ReplacesStaleBondsAndLeavesAtomsAloneWhenRefused) {
   atoms.BondList = {{0, 2}, {1, 2}};
   EXPECT_FALSE(PrepareAtoms(atoms, folder.string()));
   EXPECT_EQ(atoms.BondList, (Bonds{{0, 1}}));
-  EXPECT_EQ(atoms.AtomData[1][12], 2.0f);
+  EXPECT_EQ(atoms.Atoms[1].elementRow, 2);
 
   AtomList refused = AtomsAt({{"A   ", {0, 0, 0}}, {"Q   ", {1.5f, 0, 0}}});
   refused.BondList = {{0, 1}};
   const AtomList before = refused;
   EXPECT_THROW(PrepareAtoms(refused, folder.string()), InputRefused);
-  EXPECT_EQ(refused.AtomData, before.AtomData);
+  EXPECT_EQ(refused.Atoms, before.Atoms);
   EXPECT_EQ(refused.BondList, before.BondList);
   EXPECT_THROW(PrepareAtoms(refused, (folder / "absent").string()), RvxError);
 }
@@ -428,8 +420,8 @@ TEST(PrepareAtoms, ExampleMapsGetTheirChemicalBonds) {
     std::map<std::string, int> pairs;
     for (const auto& bond : map.atoms.BondList) {
       ASSERT_LT(bond[0], bond[1]);
-      std::string a = map.atoms.AtomNames[static_cast<std::size_t>(bond[0])].substr(0, 1);
-      std::string b = map.atoms.AtomNames[static_cast<std::size_t>(bond[1])].substr(0, 1);
+      std::string a = map.atoms.Atoms[static_cast<std::size_t>(bond[0])].label.substr(0, 1);
+      std::string b = map.atoms.Atoms[static_cast<std::size_t>(bond[1])].label.substr(0, 1);
       if (b < a) std::swap(a, b);
       ++pairs[a + "-" + b];
     }

@@ -22,22 +22,14 @@
 #include "MapWriter.h"
 #include "ReadAndSaveDensity.h"
 #include "RvxError.h"
+#include "TempDir.h"
 
 namespace rvx {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char pattern[] = "/tmp/rvx_ccp4_XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-};
+using test::TempDir;
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -94,7 +86,7 @@ void ExpectSameGrid(const ZezMap& a, const ZezMap& b, const std::string& what) {
 }
 
 TEST(Ccp4Map, OrthogonalMapGivesTheSameModelAsTheSameGridInMt1) {
-  TempDir dir;
+  TempDir dir("rvx_ccp4");
   GemmiMap g;
   g.start = {-3, 2, 5};
   const ZezMap fromCcp4 = ReadMapFile(g.Write(dir.file("ortho.ccp4")), MapFormat::Ccp4);
@@ -121,7 +113,7 @@ TEST(Ccp4Map, OrthogonalMapGivesTheSameModelAsTheSameGridInMt1) {
 // Columns, rows and sections may run along any axis, and each start belongs to its dimension:
 // whatever the order, the X-Y-Z grid is the same.
 TEST(Ccp4Map, AxisOrderAndStartsAreTakenPerDimension) {
-  TempDir dir;
+  TempDir dir("rvx_ccp4");
   GemmiMap reference;
   reference.start = {1, -2, 7};
   const ZezMap expected = ReadMapFile(reference.Write(dir.file("xyz.map")), MapFormat::Ccp4);
@@ -148,7 +140,7 @@ std::string BigEndian(std::string bytes, std::size_t symmetryBytes) {
 }
 
 TEST(Ccp4Map, BigEndianFilesGiveTheSameGrid) {
-  TempDir dir;
+  TempDir dir("rvx_ccp4");
   GemmiMap g;
   g.start = {2, 3, -4};
   g.axisOfDim = {2, 3, 1};
@@ -158,7 +150,7 @@ TEST(Ccp4Map, BigEndianFilesGiveTheSameGrid) {
 }
 
 TEST(Ccp4Map, IntegerModesGiveTheirValues) {
-  TempDir dir;
+  TempDir dir("rvx_ccp4");
   for (int mode : {0, 1, 6}) {
     GemmiMap g;
     g.mode = mode;
@@ -175,7 +167,7 @@ TEST(Ccp4Map, IntegerModesGiveTheirValues) {
 // of the Cartesian box has a value, and it is the file's function at that point's fractional
 // coordinates, up to the interpolation error.
 TEST(Ccp4Map, TriclinicWholeCellIsResampledOntoACartesianBox) {
-  TempDir dir;
+  TempDir dir("rvx_ccp4");
   GemmiMap g;
   g.cell = {10, 11, 12, 80, 95, 105};
   g.sampling = g.count = {20, 22, 24};
@@ -234,7 +226,7 @@ TEST(Ccp4Map, TriclinicWholeCellIsResampledOntoACartesianBox) {
 // Only part of a triclinic cell: inside the map's extent a linear density is reproduced exactly
 // (the cubic keeps straight lines), outside it the box holds the file's mean.
 TEST(Ccp4Map, PartialTriclinicMapKeepsItsValuesAndFillsTheRestWithTheMean) {
-  TempDir dir;
+  TempDir dir("rvx_ccp4");
   GemmiMap g;
   g.cell = {30, 32, 34, 70, 100, 110};
   g.sampling = {60, 64, 68};
@@ -278,7 +270,7 @@ TEST(Ccp4Map, PartialTriclinicMapKeepsItsValuesAndFillsTheRestWithTheMean) {
 
 // A valid small file, then one fault planted per case.
 TEST(Ccp4Map, RefusalsNameTheFileAndTheFault) {
-  TempDir dir;
+  TempDir dir("rvx_ccp4");
   GemmiMap g;
   g.count = g.sampling = {4, 5, 6};
   const std::string good = ReadBytes(g.Write(dir.file("good.ccp4")));
@@ -362,7 +354,7 @@ TEST(Ccp4Map, StartNearTheIntegerLimitOnAnObliqueCell) {
 // The export writes the grid on its Cartesian lattice; our reader gives back the same grid, and
 // so does gemmi's.
 TEST(Ccp4Export, WrittenMapReadsBackAsTheSameGrid) {
-  TempDir dir;
+  TempDir dir("rvx_ccp4");
   for (const char* example : {"sucrose_fo.mt1", "sucrose_fo.fou"}) {
     const ZezMap original =
         ReadMapFile(std::string(RVX_EXAMPLES_DIR) + "/" + example, *MapFormatForPath(example));
@@ -392,7 +384,7 @@ TEST(Ccp4Export, WrittenMapReadsBackAsTheSameGrid) {
 }
 
 TEST(Ccp4Export, AFailedExportLeavesTheTargetAlone) {
-  TempDir dir;
+  TempDir dir("rvx_ccp4");
   const std::string target = dir.file("old.ccp4");
   std::ofstream(target) << "old map";
   ZezMap flat = fixtures::ReadAs(mapwriter::WriteMt1(fixtures::TinyMap()), MapFormat::Mt1);
@@ -405,7 +397,7 @@ TEST(Ccp4Export, AFailedExportLeavesTheTargetAlone) {
     EXPECT_NE(std::string(error.what()).find("dy = 0"), std::string::npos) << error.what();
   }
   EXPECT_EQ(ReadBytes(target), "old map");
-  EXPECT_EQ(std::filesystem::directory_iterator(dir.path)->path().filename(), "old.ccp4");
+  EXPECT_EQ(std::filesystem::directory_iterator(dir.path())->path().filename(), "old.ccp4");
 }
 
 // rvxinfo, the inspector scripts use, tells the same story for both files.
@@ -426,7 +418,7 @@ std::map<std::string, std::string> InfoLines(const std::string& arguments) {
 }
 
 TEST(Ccp4Map, RvxinfoPrintsTheSameRangeCountsAndSurfacesAsForMt1) {
-  TempDir dir;
+  TempDir dir("rvx_ccp4");
   GemmiMap g;
   g.value = [](int x, int y, int z) {
     return static_cast<float>(std::sin(0.6 * x) * std::cos(0.5 * y) + 0.1 * z);

@@ -24,7 +24,7 @@ TEST(CellGeometry, CornersOfIdentityCellAroundHalfOrigin) {
   cell.CellMatrix = kIdentity;
   cell.CellOrigin = {0.5f, 0.5f, 0.5f};
   AtomList none;
-  TransformAtomsAndCell(none, cell);
+  PlaceAtomsAndCell(none, {}, cell);
   // Corner order: (0,0,0) (1,0,0) (1,1,0) (0,1,0) (0,0,1) (1,0,1) (1,1,1) (0,1,1).
   const float expected[8][3] = {{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {.5f, .5f, -.5f},
                                 {-.5f, .5f, -.5f},  {-.5f, -.5f, .5f}, {.5f, -.5f, .5f},
@@ -41,12 +41,17 @@ TEST(CellGeometry, AtomsMoveToDisplayFrameAndOtherFieldsStay) {
   cell.CellMatrix = {{{2, 0, 1}, {0, 3, 0}, {0, 0, 4}}};
   cell.CellOrigin = {0.25f, 0.0f, 0.5f};
   AtomList atoms;
-  atoms.AtomNames = {"C   "};
-  atoms.AtomData = {{0.75f, 1.0f, 1.0f, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
-  TransformAtomsAndCell(atoms, cell);
+  atoms.Atoms.resize(1);
+  atoms.Atoms[0].label = "C   ";
+  atoms.Atoms[0].numbers = {7, 8, 9, 10, 11, 12, 13, 14, 15};
+  atoms.Atoms[0].elementRow = 16;
+  PlaceAtomsAndCell(atoms, {{0.75f, 1.0f, 1.0f}}, cell);
   // (0.5, 1, 0.5): x = 2*0.5 + 1*0.5, y = 3, z = 4*0.5.
   ExpectVec(atoms.position(0), 1.5f, 3.0f, 2.0f);
-  for (int f = 3; f < 13; ++f) EXPECT_EQ(atoms.AtomData[0][static_cast<std::size_t>(f)], f + 4);
+  EXPECT_EQ(atoms.Atoms[0].label, "C   ");
+  for (std::size_t n = 0; n < kAtomNumbers; ++n)
+    EXPECT_EQ(atoms.Atoms[0].numbers[n], static_cast<float>(n + 7));
+  EXPECT_EQ(atoms.Atoms[0].elementRow, 16);
   ExpectVec(cell.CellCorners[6], 2.0f * 0.75f + 0.5f, 3.0f, 2.0f);
 }
 
@@ -94,7 +99,7 @@ TEST(CellGeometry, FractionalToDisplayAndBackReturnsThePoint) {
                              {-0.5f, 2.25f, 0.125f},
                              {10.0f, -3.0f, 7.5f}};
   for (const auto& f : points) {
-    const Vec3 d = FractionalToDisplay(f[0], f[1], f[2], cell);
+    const Vec3 d = FractionalToDisplay({f[0], f[1], f[2]}, cell);
     const Float3 back = DisplayToFractional(*inverse, cell.CellOrigin, d);
     for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(back[c], f[c], 2e-6f * (1.0f + std::abs(f[c])));
   }

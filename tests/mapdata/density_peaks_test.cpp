@@ -52,10 +52,10 @@ std::function<double(double, double, double)> Blobs(std::vector<Blob> blobs) {
 }
 
 void AddAtom(ZezMap& map, const Vec3& p) {
-  map.atoms.AtomNames.push_back("C   ");
-  std::array<float, kAtomFields> data{};
-  data[0] = p.x, data[1] = p.y, data[2] = p.z;
-  map.atoms.AtomData.push_back(data);
+  Atom atom;
+  atom.label = "C   ";
+  atom.position = p;
+  map.atoms.Atoms.push_back(atom);
 }
 
 TEST(DensityInterpolation, ExactAtGridPointsAndForALinearFieldAndNothingOutside) {
@@ -240,13 +240,13 @@ TEST(PeakSearch, SucroseFoPeaksLieOnEveryNonHydrogenAtom) {
   const PeakSearchResult found =
       FindPeaks(map, {LevelFromSigma(map.stats, 3.0), /*excludeNearAtoms=*/false});
   int heavy = 0;
-  for (std::size_t a = 0; a < map.atoms.AtomData.size(); ++a) {
-    if (map.atoms.AtomNames[a].rfind("H", 0) == 0) continue;
+  for (std::size_t a = 0; a < map.atoms.Atoms.size(); ++a) {
+    if (map.atoms.Atoms[a].label.rfind("H", 0) == 0) continue;
     ++heavy;
     double nearest = 1e9;
     for (const RefinedMaximum& p : found.peaks)
       nearest = std::min(nearest, DisplayDistance(p.position, map.atoms.position(a)));
-    EXPECT_LT(nearest, 0.1) << "atom " << a + 1 << " " << map.atoms.AtomNames[a];
+    EXPECT_LT(nearest, 0.1) << "atom " << a + 1 << " " << map.atoms.Atoms[a].label;
   }
   EXPECT_EQ(heavy, 23);  // C12 O11
 }

@@ -40,7 +40,7 @@ TEST(ExampleMaps, LoadWithTheirGridAndAtomCountsAndRange) {
     EXPECT_EQ(map.atoms.AtomCount(), c.atoms);
     EXPECT_NEAR(map.header.minValue, c.minValue, 1e-6f);
     EXPECT_NEAR(map.header.maxValue, c.maxValue, 1e-5f);
-    for (const std::string& label : map.atoms.AtomNames) EXPECT_EQ(label.size(), 4u);
+    for (const Atom& atom : map.atoms.Atoms) EXPECT_EQ(atom.label.size(), 4u);
   }
 }
 
@@ -79,18 +79,25 @@ TEST(ExampleMaps, EveryFormatOfAMapGivesTheSameGrid) {
 TEST(ExampleMaps, Mt1AndFouAgreeOnCellAndAtoms) {
   const ZezMap fou = LoadExample("sucrose_fo.fou");
   const ZezMap mt1 = LoadExample("sucrose_fo.mt1");
-  EXPECT_EQ(fou.atoms.AtomNames, mt1.atoms.AtomNames);
-  ASSERT_EQ(fou.atoms.AtomData.size(), mt1.atoms.AtomData.size());
-  for (std::size_t a = 0; a < fou.atoms.AtomData.size(); ++a)
-    for (std::size_t f = 0; f < 13; ++f)
-      EXPECT_NEAR(fou.atoms.AtomData[a][f], mt1.atoms.AtomData[a][f], 1e-5f) << a << "," << f;
+  ASSERT_EQ(fou.atoms.Atoms.size(), mt1.atoms.Atoms.size());
+  for (std::size_t a = 0; a < fou.atoms.Atoms.size(); ++a) {
+    const Atom& f = fou.atoms.Atoms[a];
+    const Atom& m = mt1.atoms.Atoms[a];
+    EXPECT_EQ(f.label, m.label) << a;
+    EXPECT_NEAR(f.position.x, m.position.x, 1e-5f) << a;
+    EXPECT_NEAR(f.position.y, m.position.y, 1e-5f) << a;
+    EXPECT_NEAR(f.position.z, m.position.z, 1e-5f) << a;
+    for (std::size_t n = 0; n < kAtomNumbers; ++n)
+      EXPECT_NEAR(f.numbers[n], m.numbers[n], 1e-5f) << a << "," << n;
+    EXPECT_EQ(f.elementRow, m.elementRow) << a;
+  }
   for (std::size_t k = 0; k < 8; ++k) {
     EXPECT_NEAR(fou.cell.CellCorners[k].x, mt1.cell.CellCorners[k].x, 1e-5f);
     EXPECT_NEAR(fou.cell.CellCorners[k].z, mt1.cell.CellCorners[k].z, 1e-5f);
   }
   // The first atom of the file is O at fractional (0.60833, 0.59088, 0.82853).
-  EXPECT_EQ(fou.atoms.AtomNames[0], "O   ");
-  EXPECT_NEAR(fou.atoms.AtomData[0][0], 7.7727f * 0.60833f - 2.44066f * 0.82853f, 1e-5f);
+  EXPECT_EQ(fou.atoms.Atoms[0].label, "O   ");
+  EXPECT_NEAR(fou.atoms.Atoms[0].position.x, 7.7727f * 0.60833f - 2.44066f * 0.82853f, 1e-5f);
 }
 
 }  // namespace

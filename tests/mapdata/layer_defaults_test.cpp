@@ -8,26 +8,20 @@
 #include <vector>
 
 #include "LayerDefaults.h"
+#include "TempDir.h"
 
 namespace rvx {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own per test and process, holding the preset file when text is given;
+// A folder of its own per test, holding the preset file when text is given;
 // removed when the test ends.
 struct PresetFolder {
-  fs::path path;
-  PresetFolder(const std::string& name, const std::string* text)
-      : path(fs::temp_directory_path() /
-             ("rvx_presets_" + std::to_string(::getpid()) + "_" + name)) {
-    fs::remove_all(path);
-    fs::create_directories(path);
+  test::TempDir dir;
+  fs::path path{dir.path()};
+  PresetFolder(const std::string& name, const std::string* text) : dir("rvx_presets_" + name) {
     if (text) std::ofstream(path / "layer_limit_presets.txt", std::ios::binary) << *text;
-  }
-  ~PresetFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
   }
 };
 

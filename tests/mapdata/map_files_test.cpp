@@ -10,6 +10,7 @@
 #include "ReadAndSaveDensity.h"
 #include "RvxError.h"
 #include "SyntheticMap.h"
+#include "TempDir.h"
 
 namespace rvx {
 namespace {
@@ -37,9 +38,8 @@ TEST(MapFiles, Ccp4MapsFollowTheirWholeExtension) {
 // Only regular files are read. A named pipe without a writer would block a plain open for
 // ever, so a hang here is the fault, not a slow test.
 TEST(MapFiles, UnopenableFilesSayWhy) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rvx_map_kinds";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const test::TempDir dir("rvx_map_kinds");
+  const std::filesystem::path folder = dir.path();
   const std::string pipe = (folder / "pipe.fou").string();
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   const std::pair<std::string, std::string> cases[] = {
@@ -57,7 +57,6 @@ TEST(MapFiles, UnopenableFilesSayWhy) {
       EXPECT_EQ(std::string(error.what()), message);
     }
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(MapFiles, FaultFixturesAreRefusedWithTheirMessage) {
@@ -119,8 +118,8 @@ TEST(MapFiles, TextReadInStepsGivesTheSameMapAsTextInMemory) {
                         {"cr.fou", MapFormat::Fou, carriageReturns},
                         {"grd.grd", MapFormat::Grd, mapwriter::GrdStyle()},
                         {"long_line.grd", MapFormat::Grd, oneLongLine}};
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rvx_map_steps";
-  std::filesystem::create_directories(folder);
+  const test::TempDir dir("rvx_map_steps");
+  const std::filesystem::path folder = dir.path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = (folder / c.name).string();
@@ -134,8 +133,7 @@ TEST(MapFiles, TextReadInStepsGivesTheSameMapAsTextInMemory) {
     EXPECT_EQ(fromFile.header.minValue, inMemory.header.minValue);
     EXPECT_EQ(fromFile.header.maxValue, inMemory.header.maxValue);
     EXPECT_EQ(fromFile.header.gridZ(), 100);
-    EXPECT_EQ(fromFile.atoms.AtomNames, inMemory.atoms.AtomNames);
-    EXPECT_EQ(fromFile.atoms.AtomData, inMemory.atoms.AtomData);
+    EXPECT_EQ(fromFile.atoms.Atoms, inMemory.atoms.Atoms);
     EXPECT_EQ(fromFile.stats.rms, inMemory.stats.rms);
     // Cut short in the second step, the file fails as the text in memory does.
     const std::string cut = bytes.substr(0, bytes.size() - 1001);
@@ -154,14 +152,15 @@ TEST(MapFiles, TextReadInStepsGivesTheSameMapAsTextInMemory) {
     EXPECT_FALSE(fileError.empty());
     EXPECT_EQ(fileError, memoryError);
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(MapFiles, GoodFixturesLoad) {
   const ZezMap crlf =
       ReadMapFile(std::string(RVX_TEST_DATA_DIR) + "/crlf_line_ends.fou", MapFormat::Fou);
   EXPECT_EQ(crlf.header.gridZ(), 3);
-  EXPECT_EQ(crlf.atoms.AtomNames, (std::vector<std::string>{"O   ", "C   "}));
+  ASSERT_EQ(crlf.atoms.AtomCount(), 2);
+  EXPECT_EQ(crlf.atoms.Atoms[0].label, "O   ");
+  EXPECT_EQ(crlf.atoms.Atoms[1].label, "C   ");
   const ZezMap none = ReadMapFile(std::string(RVX_TEST_DATA_DIR) + "/no_atoms.grd", MapFormat::Grd);
   EXPECT_EQ(none.atoms.AtomCount(), 0);
   EXPECT_EQ(none.grid.at(0, 2, 2), 0.0f);

@@ -168,11 +168,13 @@ TEST(MapReaders, AtomNumbersArePlacedByRecordPosition) {
     SCOPED_TRACE(MapFormatName(format));
     const ZezMap map = ReadAs(WriteAs(tiny, format), format);
     ASSERT_EQ(map.atoms.AtomCount(), 1);
-    // Numbers 4-6 are the coordinates (identity cell, origin 0), 1-3 go to fields 4-6 and
-    // 7-13 to fields 6-12, so field 6 holds number 7; field 13 stays 0.
-    const std::array<float, 13> expected{4, 5, 6, 1, 2, 7, 8, 9, 10, 11, 12, 13, 0};
-    EXPECT_EQ(map.atoms.AtomData[0], expected);
-    EXPECT_EQ(map.atoms.AtomNames[0], "Q   ");
+    // Numbers 4-6 are the coordinates (identity cell, origin 0); 1, 2 and 7-13 are kept in
+    // order and number 3 is not; the element row stays 0.
+    const Atom& atom = map.atoms.Atoms[0];
+    EXPECT_EQ(atom.position, (Vec3{4, 5, 6}));
+    EXPECT_EQ(atom.numbers, (std::array<float, kAtomNumbers>{1, 2, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(atom.elementRow, 0);
+    EXPECT_EQ(atom.label, "Q   ");
   }
 }
 
@@ -328,7 +330,7 @@ TEST(MapReaders, FouLabelsArePaddedToFourOrRefused) {
     mapwriter::MapDescription tiny = TinyMap();
     tiny.atoms[1].label = label;
     const ZezMap map = ReadAs(WriteAs(tiny, MapFormat::Fou), MapFormat::Fou);
-    EXPECT_EQ(map.atoms.AtomNames[1], stored) << label;
+    EXPECT_EQ(map.atoms.Atoms[1].label, stored) << label;
   }
   for (const std::string label : {"ABCDE", "", "C1    "}) {
     mapwriter::MapDescription tiny = TinyMap();
@@ -346,8 +348,8 @@ TEST(MapReaders, FouRecordsLongerThanFourteenWordsSkipLines) {
   ASSERT_NE(bytes.find(" EXTRA 15"), std::string::npos);
   const ZezMap map = ReadAs(bytes, MapFormat::Fou);
   ASSERT_EQ(map.atoms.AtomCount(), 2);
-  EXPECT_EQ(map.atoms.AtomNames[1], "Cl  ");
-  EXPECT_EQ(map.atoms.AtomData[1][0], 0.5f);
+  EXPECT_EQ(map.atoms.Atoms[1].label, "Cl  ");
+  EXPECT_EQ(map.atoms.Atoms[1].position.x, 0.5f);
 }
 
 TEST(MapReaders, Mt1RefusesRecordsOfOtherThanFourteenWords) {
@@ -366,7 +368,7 @@ TEST(MapReaders, MapWithoutAtomsStillGetsItsCellCorners) {
     tiny.cellMatrix = {2, 0, 0, 0, 2, 0, 0, 0, 2};
     const ZezMap map = ReadAs(WriteAs(tiny, format), format);
     EXPECT_EQ(map.atoms.AtomCount(), 0);
-    EXPECT_TRUE(map.atoms.AtomData.empty());
+    EXPECT_TRUE(map.atoms.Atoms.empty());
     // Corner 7 is the fractional (1,1,1); .grd has the identity cell and origin c - e/2 = 0.
     const float far = format == MapFormat::Grd ? 1.0f : 2.0f;
     EXPECT_EQ(map.cell.CellCorners[6].x, far);
@@ -400,12 +402,14 @@ TEST(MapReaders, GrdDerivesCellAndReadsFixedColumnAtoms) {
   EXPECT_EQ(read.cell.CellOrigin, (std::array<float, 3>{-6.0f, 3.0f, 5.5f}));
   EXPECT_EQ(read.cell.CellConstants, (std::array<float, 6>{1, 1, 1, 1, 1, 1}));
   ASSERT_EQ(read.atoms.AtomCount(), 1);
-  EXPECT_EQ(read.atoms.AtomNames[0], "O   ");
+  const Atom& atom = read.atoms.Atoms[0];
+  EXPECT_EQ(atom.label, "O   ");
   // Display = fractional - origin with the identity cell.
-  EXPECT_FLOAT_EQ(read.atoms.AtomData[0][0], 1.234f + 6.0f);
-  EXPECT_FLOAT_EQ(read.atoms.AtomData[0][1], 5.678f - 3.0f);
-  EXPECT_FLOAT_EQ(read.atoms.AtomData[0][2], 9.012f - 5.5f);
-  for (std::size_t f = 3; f < 13; ++f) EXPECT_EQ(read.atoms.AtomData[0][f], 0.0f);
+  EXPECT_FLOAT_EQ(atom.position.x, 1.234f + 6.0f);
+  EXPECT_FLOAT_EQ(atom.position.y, 5.678f - 3.0f);
+  EXPECT_FLOAT_EQ(atom.position.z, 9.012f - 5.5f);
+  for (float number : atom.numbers) EXPECT_EQ(number, 0.0f);
+  EXPECT_EQ(atom.elementRow, 0);
 }
 
 TEST(MapReaders, GrdAtomFieldsAreReadLeniently) {
@@ -424,7 +428,7 @@ TEST(MapReaders, GrdAtomFieldsAreReadLeniently) {
     bytes.replace(bytes.find(" ATOMS\n 0\n"), 10, " ATOMS\n 1\n" + line + "\n");
     const ZezMap read = ReadAs(bytes, MapFormat::Grd);
     // Origin x is c - e/2 = 0 for the tiny map.
-    EXPECT_EQ(read.atoms.AtomData[0][0], x) << line;
+    EXPECT_EQ(read.atoms.Atoms[0].position.x, x) << line;
   }
 }
 
@@ -455,8 +459,7 @@ TEST(MapReaders, TextSeparatorsAndLineEndsGiveTheSameMap) {
                                                          : mapwriter::WriteGrd(TinyMap(), style);
       const ZezMap map = ReadAs(bytes, format);
       EXPECT_EQ(map.grid.data, reference.grid.data);
-      EXPECT_EQ(map.atoms.AtomNames, reference.atoms.AtomNames);
-      EXPECT_EQ(map.atoms.AtomData, reference.atoms.AtomData);
+      EXPECT_EQ(map.atoms.Atoms, reference.atoms.Atoms);
       EXPECT_EQ(map.cell.CellOrigin, reference.cell.CellOrigin);
     }
   }

@@ -10,6 +10,7 @@
 
 #include "RvxError.h"
 #include "SafeFileWrite.h"
+#include "TempDir.h"
 
 namespace rvx {
 namespace {
@@ -22,8 +23,8 @@ std::string ReadAll(const std::filesystem::path& p) {
 }
 
 TEST(SafeFileWrite, ReplacesLongerFileWithoutStaleTail) {
-  auto dir = std::filesystem::temp_directory_path() / "rvx_safe_write";
-  std::filesystem::create_directories(dir);
+  const test::TempDir folder("rvx_safe_write");
+  const std::filesystem::path dir = folder.path();
   auto target = dir / "out.txt";
   WriteFileAtomically(target.string(), "a much longer first content\n");
   WriteFileAtomically(target.string(), "short\n");
@@ -32,7 +33,6 @@ TEST(SafeFileWrite, ReplacesLongerFileWithoutStaleTail) {
   int files = 0;
   for (auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(SafeFileWrite, UnwritableFolderThrowsAndNamesThePath) {
@@ -49,14 +49,6 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class SafeWriteFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("rvx_safe_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
   std::string Put(const std::string& name, const std::string& content, unsigned mode) {
     const fs::path p = folder_ / name;
     std::ofstream(p, std::ios::binary) << content;
@@ -69,7 +61,8 @@ class SafeWriteFolder : public ::testing::Test {
       names.insert(entry.path().filename().string());
     return names;
   }
-  fs::path folder_;
+  test::TempDir dir_{"rvx_safe"};
+  fs::path folder_{dir_.path()};
 };
 
 unsigned ModeOf(const std::string& path) {

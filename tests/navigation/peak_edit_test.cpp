@@ -76,10 +76,11 @@ TEST(PeakTable, RowsShowFileCoordinatesDensityAndNearestAtom) {
       for (int k = 1; k <= 3; ++k) map.grid.at(i, j, k) = float(i);  // density = x + 1
   map.stats = ComputeMapStatistics(map.grid);                        // mean 2, sigma sqrt(2/3)
   map.cell = DiagonalCell();
-  map.atoms.AtomNames = {"C   ", "O   "};
-  map.atoms.AtomData.resize(2);
-  map.atoms.AtomData[0][0] = 0.0f;
-  map.atoms.AtomData[1][0] = 1.5f;
+  map.atoms.Atoms.resize(2);
+  map.atoms.Atoms[0].label = "C   ";
+  map.atoms.Atoms[1].label = "O   ";
+  map.atoms.Atoms[0].position.x = 0.0f;
+  map.atoms.Atoms[1].position.x = 1.5f;
   const PeakList peaks = Peaks({{1.0f, 1.0f, 1.0f}, {-0.5f, 0.0f, 0.0f}});
 
   const std::vector<PeakRow> rows = PeakRows(peaks, map);

@@ -1,22 +1,14 @@
-// Test doubles for the panel's tests: a recording main window and the one QApplication.
+// Test doubles for the panel's tests: a recording main window (App() is the one QApplication).
 #pragma once
 
-#include <QApplication>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "TestApplication.h"
 #include "frmControlPanel.h"
 
 namespace rvx::test {
-
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "panel_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 // Records what the panel asks of the main window, in order: "GenerateFields", "Repaint", "View X".
 class RecordingHost : public ControlPanelHost {

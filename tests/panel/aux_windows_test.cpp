@@ -9,6 +9,7 @@
 
 #include "AuxWindows.h"
 #include "PanelDoubles.h"
+#include "TempDir.h"
 
 namespace rvx {
 namespace {
@@ -63,19 +64,14 @@ TEST(AboutWindow, ShowsTheMapsMeanAndSigmaOrADashForAFlatMap) {
 // A scratch program folder holding one readme.txt with the given bytes.
 class HelpFolder {
  public:
-  explicit HelpFolder(const std::string& name) {
-    path_ = fs::temp_directory_path() / ("rvx_panel_help_" + name);
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~HelpFolder() { fs::remove_all(path_); }
+  explicit HelpFolder(const std::string& name) : dir_("rvx_panel_help_" + name) {}
   void Write(const std::string& bytes) const {
-    std::ofstream(path_ / "readme.txt", std::ios::binary) << bytes;
+    std::ofstream(dir_.file("readme.txt"), std::ios::binary) << bytes;
   }
-  std::string path() const { return path_.string(); }
+  std::string path() const { return dir_.path(); }
 
  private:
-  fs::path path_;
+  test::TempDir dir_;
 };
 
 TEST(HelpWindow, EveryLineEndsWithCrLf) {

@@ -125,4 +125,32 @@ Pixel PixelAt(const std::vector<std::uint8_t>& rgb, int width, int x, int y) {
   return {rgb[at], rgb[at + 1], rgb[at + 2]};
 }
 
+std::vector<std::uint8_t> ReadStencil(int width, int height) {
+  std::vector<std::uint8_t> s(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, s.data());
+  return s;
+}
+
+::testing::AssertionResult StencilIsLineMask(int width, int height, int firstRow) {
+  const std::vector<std::uint8_t> s = ReadStencil(width, height);
+  int wrong = 0;
+  std::string first;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int expected = (y % 2 == firstRow) ? 1 : 0;
+      const int got = s[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x)] &
+                      1;
+      if (got != expected) {
+        if (wrong == 0) first = "pixel (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        ++wrong;
+      }
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << wrong << " pixels off the line mask from row " << firstRow << ", the first " << first;
+}
+
 }  // namespace rvx::test

@@ -50,4 +50,12 @@ struct Pixel {
 };
 Pixel PixelAt(const std::vector<std::uint8_t>& rgb, int width, int x, int y);
 
+// The stencil values of the current width x height surface, bottom row first.
+std::vector<std::uint8_t> ReadStencil(int width, int height);
+
+// The stencil holds the interlace line mask: low bit 1 on the rows of firstRow's parity
+// (counted from the bottom) and 0 on the others; otherwise says how many pixels are wrong and
+// names the first.
+::testing::AssertionResult StencilIsLineMask(int width, int height, int firstRow);
+
 }  // namespace rvx::test

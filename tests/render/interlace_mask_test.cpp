@@ -13,33 +13,6 @@
 namespace rvx::test {
 namespace {
 
-std::vector<std::uint8_t> ReadStencil(int w, int h) {
-  std::vector<std::uint8_t> s(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, s.data());
-  return s;
-}
-
-// Counts pixels whose stencil is not 1 on the rows of firstRow's parity and 0 on the others;
-// names the first one.
-int WrongMaskPixels(int w, int h, std::string& first, int firstRow = 0) {
-  const std::vector<std::uint8_t> s = ReadStencil(w, h);
-  int wrong = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const int expected = (y % 2 == firstRow) ? 1 : 0;
-      const int got = s[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                        static_cast<std::size_t>(x)] &
-                      1;
-      if (got != expected) {
-        if (wrong == 0) first = "pixel (" + std::to_string(x) + "," + std::to_string(y) + ")";
-        ++wrong;
-      }
-    }
-  }
-  return wrong;
-}
-
 using InterlaceMaskTest = GlTest;
 
 TEST_F(InterlaceMaskTest, EverySecondRowFromTheBottomCarriesStencilOne) {
@@ -59,9 +32,7 @@ TEST_F(InterlaceMaskTest, EverySecondRowFromTheBottomCarriesStencilOne) {
       } else {
         DrawInterlaceMask(w, h, firstRow);
       }
-      std::string first;
-      EXPECT_EQ(WrongMaskPixels(w, h, first, firstRow), 0)
-          << w << "x" << h << " from row " << firstRow << ", first wrong " << first;
+      EXPECT_TRUE(StencilIsLineMask(w, h, firstRow)) << w << "x" << h;
       EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
       EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), GL_TRUE);
       EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << w << "x" << h;

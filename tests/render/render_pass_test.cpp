@@ -63,18 +63,6 @@ TEST_F(RenderPassTest, InterlacedFramesGiveEvenRowsToTheRightEyeAndOddRowsToTheL
   }
 }
 
-// Stencil 1 exactly on the rows of firstRow's parity.
-bool StencilIsMask(int firstRow) {
-  std::vector<std::uint8_t> s(static_cast<std::size_t>(kS) * kS);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kS, kS, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, s.data());
-  for (int y = 0; y < kS; ++y)
-    for (int x = 0; x < kS; ++x)
-      if ((s[static_cast<std::size_t>(y * kS + x)] & 1) != ((y % 2 == firstRow) ? 1 : 0))
-        return false;
-  return true;
-}
-
 void ClearStencil() {
   glClearStencil(0);
   glClear(GL_STENCIL_BUFFER_BIT);
@@ -89,7 +77,7 @@ TEST_F(RenderPassTest, TheMaskIsDrawnAgainWheneverTheStencilMayHaveBeenLost) {
   InterlaceMask mask;
   WantInterlaceMask(mask, kS, kS, 1);
   const AspectFactors aspect = ResizeView(kS, kS, StereoMode::StereoInterlaced, &mask);
-  EXPECT_TRUE(StencilIsMask(1));
+  EXPECT_TRUE(StencilIsLineMask(kS, kS, 1));
 
   // A window system that hands out new buffers at the first swap after a resize, as Mesa's
   // software path does: the mask and the frame are drawn again after that swap.
@@ -108,7 +96,7 @@ TEST_F(RenderPassTest, TheMaskIsDrawnAgainWheneverTheStencilMayHaveBeenLost) {
   };
   frame();
   EXPECT_EQ(swaps, 2);
-  EXPECT_TRUE(StencilIsMask(1));
+  EXPECT_TRUE(StencilIsLineMask(kS, kS, 1));
   const std::vector<std::uint8_t> picture = ReadFramePixels(kS, kS);
   EXPECT_GE(LitCentre(picture, kS / 2) - LitCentre(picture, kS / 2 + 1), 10.0)
       << "the right eye belongs on the odd rows";
@@ -117,19 +105,19 @@ TEST_F(RenderPassTest, TheMaskIsDrawnAgainWheneverTheStencilMayHaveBeenLost) {
   ClearStencil();
   frame();
   EXPECT_EQ(swaps, 1);
-  EXPECT_FALSE(StencilIsMask(1));
+  EXPECT_FALSE(StencilIsLineMask(kS, kS, 1));
 
   // After an expose (or anything else that may lose the buffers) the mask comes back.
   InvalidateInterlaceMask(mask);
   frame();
   EXPECT_EQ(swaps, 2);
-  EXPECT_TRUE(StencilIsMask(1));
+  EXPECT_TRUE(StencilIsLineMask(kS, kS, 1));
 
   // A move by one row wants the other rows: drawn at once, one frame, same buffers.
   WantInterlaceMask(mask, kS, kS, 0);
   frame();
   EXPECT_EQ(swaps, 1);
-  EXPECT_TRUE(StencilIsMask(0));
+  EXPECT_TRUE(StencilIsLineMask(kS, kS, 0));
   EXPECT_TRUE(world.sink.calls.empty());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

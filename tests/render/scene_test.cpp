@@ -20,12 +20,10 @@ constexpr int kS = GlTest::kSize;
 Triangle Tri(Vec3 a, Vec3 b, Vec3 c) { return {a, b, c}; }
 
 void AddAtom(AtomList& atoms, const std::string& name, Vec3 p) {
-  atoms.AtomNames.push_back(name);
-  std::array<float, kAtomFields> data{};
-  data[0] = p.x;
-  data[1] = p.y;
-  data[2] = p.z;
-  atoms.AtomData.push_back(data);
+  Atom atom;
+  atom.label = name;
+  atom.position = p;
+  atoms.Atoms.push_back(atom);
 }
 
 using SceneTest = GlTest;
