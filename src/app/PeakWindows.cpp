@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -17,6 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
+
+#include "AuxWindows.h"
 
 namespace rvx {
 namespace {
@@ -140,14 +141,20 @@ frmPeakSearchProgress::frmPeakSearchProgress(QWidget* parent) : QWidget(parent, 
   sinceRefresh_.start();
 }
 
+void frmPeakSearchProgress::Start() {
+  show();
+  Refresh();
+}
+
 void frmPeakSearchProgress::SetFraction(double fraction) {
   const double shown = std::isfinite(fraction) ? std::fmin(std::fmax(fraction, 0.0), 1.0) : 0.0;
   bar_->setValue(static_cast<int>(std::lround(100.0 * shown)));
-  if (sinceRefresh_.elapsed() >= 50) {
-    bar_->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    sinceRefresh_.restart();
-  }
+  if (sinceRefresh_.elapsed() >= 50) Refresh();
+}
+
+void frmPeakSearchProgress::Refresh() {
+  PaintAtOnce(*this);
+  sinceRefresh_.restart();
 }
 
 }  // namespace rvx

@@ -70,13 +70,18 @@ class QtPeakSearchAsk : public PeakSearchAsk {
   QWidget* parent_;
 };
 
-// Shown while a peak search runs over a large map; repaints itself without letting input in.
+// Shown while a peak search runs over a large map. The search holds the thread, so the window
+// paints itself now and then without running the event loop.
 class frmPeakSearchProgress : public QWidget {
  public:
   frmPeakSearchProgress(QWidget* parent);
+  // Shows the window, painted, before the search starts.
+  void Start();
   void SetFraction(double fraction);
 
  private:
+  void Refresh();
+
   QProgressBar* bar_;
   QElapsedTimer sinceRefresh_;
 };

@@ -111,12 +111,8 @@ void frmMain::mnuEditFindPeaks_Click() {
   std::unique_ptr<frmPeakSearchProgress> progress;
   if (state_.map.grid.pointCount() > kLargeMapPoints) {
     progress = std::make_unique<frmPeakSearchProgress>(this);
-    progress->show();
+    progress->Start();
   }
-  // The search's progress lets paints through; a spinning model waits until it is done.
-  searchingPeaks_ = true;
-  const std::unique_ptr<bool, void (*)(bool*)> searchEnds(&searchingPeaks_,
-                                                          [](bool* flag) { *flag = false; });
   const PeakSearchResult found =
       FindPeaks(state_.map, {*threshold, request.excludeNearAtoms}, [&](double fraction) {
         if (progress) progress->SetFraction(fraction);

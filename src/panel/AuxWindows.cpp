@@ -1,8 +1,9 @@
 // The About, Help and progress windows.
 #include "AuxWindows.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -11,13 +12,20 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "MapFileBytes.h"
 #include "NumberText.h"
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace rvx {
 namespace {
@@ -162,11 +170,57 @@ void frmProgressBar::SetPercent(float percent) {
 void frmProgressBar::EndLayer() { hide(); }
 
 void frmProgressBar::Refresh() {
-  // Paint and expose events only: a click or key must not reach a handler while the
-  // extraction is half done.
-  ProgressBar1_->repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  PaintAtOnce(*this);
   sinceRefresh_.restart();
+}
+
+// ---- Painting while the thread is busy -------------------------------------------------------
+
+namespace {
+
+#if QT_CONFIG(xcb)
+xcb_connection_t* XConnection() {
+  const auto* x11 =
+      qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+// Whether the display shows the window now; asks the X server directly, so no event is read.
+bool ViewableOnDisplay(xcb_connection_t* connection, WId window) {
+  const xcb_get_window_attributes_cookie_t cookie =
+      xcb_get_window_attributes(connection, static_cast<xcb_window_t>(window));
+  xcb_get_window_attributes_reply_t* reply =
+      xcb_get_window_attributes_reply(connection, cookie, nullptr);
+  const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(reply);
+  return viewable;
+}
+#endif
+
+}  // namespace
+
+void PaintAtOnce(QWidget& window) {
+  if (!window.isVisible()) return;
+#if QT_CONFIG(xcb)
+  xcb_connection_t* connection = XConnection();
+  if (connection && !window.testAttribute(Qt::WA_Mapped)) {
+    // A window shown just now is mapped by the window manager a moment later; its pixels are
+    // kept only once it is. Waited for briefly: a window manager that keeps it back has its
+    // reasons, and the window is painted again from the event loop when it shows.
+    xcb_flush(connection);
+    QElapsedTimer waited;
+    waited.start();
+    while (!ViewableOnDisplay(connection, window.winId()) && waited.elapsed() < 250)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+#endif
+  // Qt paints a window only once an event from the display has said it is mapped; that event
+  // waits in the queue while the thread is busy, so the window is taken as mapped here.
+  window.setAttribute(Qt::WA_Mapped);
+  window.repaint();
+#if QT_CONFIG(xcb)
+  if (connection) xcb_flush(connection);
+#endif
 }
 
 }  // namespace rvx

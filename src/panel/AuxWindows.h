@@ -44,7 +44,7 @@ class frmHelp : public QWidget {
 std::string ReadHelpText(const std::string& programFolder);
 
 // The extraction's progress: shown while a layer is extracted, hidden after it. The extraction
-// holds the thread, so the window repaints itself now and then without letting user input in.
+// holds the thread, so the window paints itself now and then without running the event loop.
 class frmProgressBar : public QWidget, public ExtractionProgress {
  public:
   explicit frmProgressBar(QWidget* parent = nullptr);
@@ -61,5 +61,10 @@ class frmProgressBar : public QWidget, public ExtractionProgress {
   QProgressBar* ProgressBar1_;
   QElapsedTimer sinceRefresh_;
 };
+
+// Paints a shown window and its children at once and sends the pixels to the display, without
+// the event loop: for a window that shows the progress of work that holds the thread. Nothing
+// queued (timers, posted events, input, close requests) is delivered meanwhile.
+void PaintAtOnce(QWidget& window);
 
 }  // namespace rvx

@@ -1,11 +1,19 @@
 // The About, Help and progress windows: what they show for what they are given.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "AuxWindows.h"
 #include "PanelDoubles.h"
@@ -160,6 +168,37 @@ TEST(ProgressWindow, CaptionAndBarFollowTheLayer) {
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(progress.windowTitle().toStdString(), "ZEZ map processing progress. Layer number: 1");
   report.EndLayer();
+}
+
+// The extraction holds the thread: the window must reach the screen without the event loop, and
+// nothing queued may run in the middle of the work.
+TEST(ProgressWindow, PaintsOnTheScreenWithoutDeliveringWhatIsQueued) {
+  test::App();
+  frmProgressBar progress;
+  std::vector<std::string> delivered;
+  QTimer::singleShot(0, [&] { delivered.push_back("timer"); });
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { delivered.push_back("posted"); }, Qt::QueuedConnection);
+  // What the X server holds for the window against what the widget paints now.
+  const auto onScreen = [&] {
+    const QImage shown = progress.screen()->grabWindow(progress.winId()).toImage();
+    const QImage painted = progress.grab().toImage();
+    return shown.convertToFormat(QImage::Format_RGB32) ==
+           painted.convertToFormat(QImage::Format_RGB32);
+  };
+
+  ExtractionProgress& report = progress;
+  report.BeginLayer(2);
+  EXPECT_TRUE(onScreen());
+  QTest::qSleep(80);  // longer than the bar waits between two paints; runs no events
+  report.SetPercent(70.0f);
+  EXPECT_TRUE(onScreen());
+  EXPECT_TRUE(delivered.empty());
+  report.EndLayer();
+
+  QCoreApplication::processEvents();
+  std::sort(delivered.begin(), delivered.end());
+  EXPECT_EQ(delivered, (std::vector<std::string>{"posted", "timer"}));
 }
 
 }  // namespace
