@@ -212,10 +212,9 @@ void frmMain::SpinTurn() {
     spinTimer_->stop();
     return;
   }
-  // The model turns between the main loop's events only: not while a dialog runs its own loop,
-  // nor while the progress of an extraction or a peak search lets paints through. It waits at a
-  // slower beat meanwhile.
-  if (extracting_ || searchingPeaks_ || QThread::currentThread()->loopLevel() > mainLoopLevel_) {
+  // The model turns between the main loop's events only, not while a dialog runs its own loop.
+  // It waits at a slower beat meanwhile.
+  if (DialogLoopRuns()) {
     spinTimer_->start(kSpinWaitMs);
     return;
   }
@@ -294,16 +293,13 @@ bool frmMain::LoadMap(const std::string& mapPath, bool atStartUp) {
   SegmentStore segments;
   FieldsCut cut;
   try {
-    // Extracts into new stores; a close request waits until the new map is in place.
-    BeginExtraction();
+    PlaceProgressWindow();
     const auto tell = [this](const std::string& text) { messages_->Message(text); };
     ToldProgress progress(*progress_, tell);
     cut = ::rvx::GenerateFields(map, layers, display, state_.cellTables, state_.programFolder,
                                 triangles, segments, progress);
     TellContourCuts(cut, tell);
-    EndExtraction();
   } catch (const RvxError& error) {
-    EndExtraction();
     return refuse(error.what());
   }
   state_.MapFileName = path;
@@ -340,31 +336,47 @@ void frmMain::InitViewer() {
   ShowControlPanel();
 }
 
+FieldsCut frmMain::ExtractAndSwapIn(const IsoLayers& layers, ExtractionProgress& progress) {
+  // The new surfaces and contours are built aside; what the view draws meanwhile, should a
+  // dialog's loop let it, is the whole of the previous extraction.
+  TriangleStore triangles;
+  triangles.slabScratch = std::move(state_.triangles.slabScratch);  // holds no triangles
+  SegmentStore segments;
+  const FieldsCut cut = ::rvx::GenerateFields(state_.map, layers, state_.display, state_.cellTables,
+                                              state_.programFolder, triangles, segments, progress);
+  // A hidden layer was not extracted and keeps its triangles; the contours are replaced only
+  // when they were drawn.
+  for (std::size_t i = 0; i < 3; ++i)
+    if (layers[i].LayerVisible) state_.triangles.layers[i].swap(triangles.layers[i]);
+  if (state_.display.ShowContourMap) state_.segments = std::move(segments);
+  state_.triangles.slabScratch = std::move(triangles.slabScratch);
+  return cut;
+}
+
+bool frmMain::DialogLoopRuns() const {
+  return QThread::currentThread()->loopLevel() > mainLoopLevel_;
+}
+
 void frmMain::GenerateFields() {
-  // The progress window lets paints through while a layer is extracted; the stores are half
-  // filled then, so the view waits, and a close request is taken up afterwards.
-  BeginExtraction();
+  PlaceProgressWindow();
   try {
     const auto tell = [this](const std::string& text) { messages_->Message(text); };
     ToldProgress progress(*progress_, tell);
-    const FieldsCut cut =
-        ::rvx::GenerateFields(state_.map, state_.layers, state_.display, state_.cellTables,
-                              state_.programFolder, state_.triangles, state_.segments, progress);
+    const FieldsCut cut = ExtractAndSwapIn(state_.layers, progress);
     TellContourCuts(cut, tell);
     TakeCutLayers(cut.layers, state_.layers);
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }
   scene_.Invalidate();
-  EndExtraction();
 }
 
 bool frmMain::PanelLiveLevels(const std::array<bool, 3>& layers) {
-  // The progress window of a running extraction lets timers through; this waits its turn.
-  if (extracting_) return false;
+  // A dialog's loop inside another handler (a layer's cut message during an extraction) lets
+  // the panel's timer through; the move waits until that handler is done.
+  if (DialogLoopRuns()) return false;
   IsoLayers only = state_.layers;
   for (std::size_t i = 0; i < 3; ++i) only[i].LayerVisible = only[i].LayerVisible && layers[i];
-  BeginExtraction();
   // Quick enough to need no progress window, which would flash at every step. A cut is told in
   // the status bar: a message box at every move of a scroll bar would stop the drag.
   SilentProgress quiet;
@@ -375,16 +387,13 @@ bool frmMain::PanelLiveLevels(const std::array<bool, 3>& layers) {
   };
   ToldProgress progress(quiet, status);
   try {
-    const FieldsCut cut =
-        ::rvx::GenerateFields(state_.map, only, state_.display, state_.cellTables,
-                              state_.programFolder, state_.triangles, state_.segments, progress);
+    const FieldsCut cut = ExtractAndSwapIn(only, progress);
     TellContourCuts(cut, status);
     TakeCutLayers(cut.layers, only);
   } catch (const RvxError& error) {
     messages_->Message(error.what());
   }
   scene_.Invalidate();
-  EndExtraction();
   Form_Paint();
   return true;
 }
@@ -395,11 +404,6 @@ void frmMain::TakeCutLayers(const std::array<bool, 3>& cut, const IsoLayers& ext
     if (extracted[i].LayerVisible) state_.layersCut[i] = cut[i];
   }
   if (panel_) panel_->MarkCutLayers(state_.layersCut);
-}
-
-void frmMain::BeginExtraction() {
-  extracting_ = true;
-  PlaceProgressWindow();
 }
 
 void frmMain::PlaceProgressWindow() {
@@ -418,19 +422,9 @@ void frmMain::PlaceProgressWindow() {
   progress_->move(ClampToArea(wanted, size, area));
 }
 
-void frmMain::EndExtraction() {
-  extracting_ = false;
-  if (closeRequested_) {
-    // Taken up from the main loop, once the handler that extracted has finished.
-    closeRequested_ = false;
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-  }
-}
-
 // ---- drawing ---------------------------------------------------------------------------------
 
 void frmMain::Form_Paint() {
-  if (extracting_) return;
   if (!view_ || !view_->context() || !view_->isExposed()) return;
   if (!view_->MakeCurrent()) return;
   SceneInputs inputs{state_.map,      state_.layers, state_.display, state_.triangles,
@@ -559,11 +553,6 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-  if (extracting_) {
-    closeRequested_ = true;
-    event->ignore();
-    return;
-  }
   if (unloaded_ || Form_Unload()) {
     event->accept();
   } else {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "GenerateFields.h"
 #include "GlView.h"
 #include "PeakWindows.h"
 #include "QtDialogs.h"
@@ -152,10 +153,12 @@ class frmMain : public QMainWindow,
   // The nearest density maximum within reach of a picked point, or the point itself; the status
   // bar says which.
   Vec3 SnapToMaximum(const Vec3& picked);
-  // While an extraction runs the progress window lets events through: paints wait and a close
-  // request is deferred until it ends.
-  void BeginExtraction();
-  void EndExtraction();
+  // Extracts the visible ones of layers (and the contours, if shown) of the current map into
+  // new stores and swaps them into the state once they are complete. What throws leaves the
+  // state's stores as they were.
+  FieldsCut ExtractAndSwapIn(const IsoLayers& layers, ExtractionProgress& progress);
+  // A dialog runs its own event loop inside a handler of the main loop.
+  bool DialogLoopRuns() const;
 
   std::optional<StereoMode> forcedStereoMode_;
   ViewerState state_;
@@ -171,9 +174,6 @@ class frmMain : public QMainWindow,
   std::string stereoFallbackMessage_;  // why the view draws in mono, if it must
   QAction* mnuViewSwapEyes_ = nullptr;
   bool unloaded_ = false;
-  bool extracting_ = false;
-  bool searchingPeaks_ = false;
-  bool closeRequested_ = false;
   QTimer* spinTimer_ = nullptr;
   // The event loop level of the main loop: 1 once it runs, 0 when tests turn events by hand.
   int mainLoopLevel_ = 0;

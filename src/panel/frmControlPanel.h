@@ -30,8 +30,8 @@ class ControlPanelHost {
   virtual void PanelGenerateFields() = 0;
   virtual void PanelRepaint() = 0;
   // Live levels: extracts the marked layers (index 0..2) again at their current levels and
-  // redraws. False when the main window cannot do it now (an extraction is running); the panel
-  // then asks again a little later.
+  // redraws. False when the main window cannot do it now (a dialog of another of its handlers
+  // is open); the panel then asks again a little later.
   virtual bool PanelLiveLevels(const std::array<bool, 3>& layers) = 0;
   // Snaps the model to an axis view: "X", "Y" or "Z".
   virtual void PanelSetView(const std::string& direction) = 0;

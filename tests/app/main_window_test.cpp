@@ -12,10 +12,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "PictureCompare.h"
@@ -381,6 +383,76 @@ TEST_F(ViewEvents, LiveLevelsExtractAndDrawTheMovedLayerOnlyWhenSwitchedOn) {
   EXPECT_EQ(s().triangles.layers[0].size(), before.layers[0].size());
   EXPECT_EQ(s().triangles.layers[2].size(), before.layers[2].size());
   EXPECT_TRUE(h->window->scene().IsValid());
+  EXPECT_TRUE(h->messages.messages.empty());
+}
+
+// Apply, "+"/"-" and a new map extract while the thread is held; whatever is queued meanwhile (a
+// timer, a posted call, a close request) runs afterwards and finds the new surfaces whole, and
+// until then the state holds the previous ones, whole, for anything that draws.
+TEST_F(ViewEvents, WhatIsQueuedDuringAnExtractionRunsAfterTheNewSurfacesAreIn) {
+  const TriangleStore before = s().triangles;
+  const auto holds = [&](const TriangleStore& wanted) {
+    for (std::size_t n = 0; n < 3; ++n) {
+      const auto& got = s().triangles.layers[n];
+      if (got.size() != wanted.layers[n].size() ||
+          std::memcmp(got.data(), wanted.layers[n].data(), got.size() * sizeof(Triangle)) != 0)
+        return false;
+    }
+    return true;
+  };
+  // Every layer at another level: the levels go round.
+  const float first = s().layers[0].LayerLevel;
+  for (std::size_t n = 0; n < 2; ++n) s().layers[n].LayerLevel = s().layers[n + 1].LayerLevel;
+  s().layers[2].LayerLevel = first;
+  TriangleStore expected;
+  SilentProgress quiet;
+  for (int layer = 1; layer <= 3; ++layer)
+    ExtractLayer(s().map.header, s().map.grid,
+                 s().layers[static_cast<std::size_t>(layer - 1)].LayerLevel, layer, s().cellTables,
+                 expected, quiet);
+  for (std::size_t n = 0; n < 3; ++n)
+    ASSERT_NE(expected.layers[n].size(), before.layers[n].size()) << n;
+
+  // Each layer's progress window shows in the middle of the work.
+  struct DuringWork : QObject {
+    std::function<void()> atLayer;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() == QEvent::Show && object->objectName() == "frmProgressBar") atLayer();
+      return false;
+    }
+  } during;
+  int layersBegun = 0;
+  bool returned = false;
+  std::vector<std::string> ran;  // what the queued work found when it ran
+  const auto found = [&](const std::string& what) {
+    ran.push_back(what + (returned ? " after" : " during") +
+                  (holds(expected) ? " new"
+                   : holds(before) ? " old"
+                                   : " mixed"));
+  };
+  during.atLayer = [&] {
+    ++layersBegun;
+    EXPECT_TRUE(holds(before)) << "layer " << layersBegun;
+    if (layersBegun != 1) return;
+    QTimer::singleShot(0, [&] { found("timer"); });
+    QMetaObject::invokeMethod(
+        h->window.get(), [&] { found("posted"); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(h->window.get(), &QWidget::close, Qt::QueuedConnection);
+  };
+  QCoreApplication::instance()->installEventFilter(&during);
+  h->window->GenerateFields();
+  returned = true;
+  QCoreApplication::instance()->removeEventFilter(&during);
+  EXPECT_EQ(layersBegun, 3);
+  EXPECT_TRUE(holds(expected));
+  EXPECT_TRUE(ran.empty());
+  EXPECT_TRUE(h->window->isVisible());
+
+  QCoreApplication::processEvents();
+  std::sort(ran.begin(), ran.end());
+  EXPECT_EQ(ran, (std::vector<std::string>{"posted after new", "timer after new"}));
+  EXPECT_FALSE(h->window->isVisible());  // closed, once the extraction was done
+  EXPECT_TRUE(s().exitFlag);
   EXPECT_TRUE(h->messages.messages.empty());
 }
 
