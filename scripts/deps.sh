@@ -5,7 +5,7 @@ rvx_install_deps() {
   local packages=(
     g++ cmake make pkg-config
     qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins
-    libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+    libglu1-mesa-dev libegl-dev libxcb1-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
     libgtest-dev gemmi-dev
     xvfb xauth
     "$@"
