@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <functional>
-#include <span>
 #include <vector>
 
 #include "CellTable.h"
@@ -50,13 +49,5 @@ class SlabOutput {
 // budget (the slice is then left unreported) or asked to stop before a slice.
 void WalkSlab(const MapHeader& header, const GridValues& grid, float level,
               const CellTables& tables, int iFirst, int iLast, SlabOutput& output);
-
-// The same walk for one to three levels at once, outputs[l] taking level l's triangles: each
-// grid point is read and classified once for all of them, and each output gets exactly what
-// WalkSlab gives it for its level alone. A level whose output stops (budget or stop flag) drops
-// out; the others go on.
-void WalkSlabLevels(const MapHeader& header, const GridValues& grid, std::span<const float> levels,
-                    const CellTables& tables, int iFirst, int iLast,
-                    std::span<SlabOutput* const> outputs);
 
 }  // namespace rvx

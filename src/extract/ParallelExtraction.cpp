@@ -41,14 +41,18 @@ struct Job {
   std::atomic<bool> stop{false};  // the layer is complete: slabs not yet walked are not needed
 };
 
+struct Task {
+  std::size_t job, slab;
+};
+
 class SlabWorkers {
  public:
   SlabWorkers(const MapHeader& header, const GridValues& grid, const CellTables& tables,
               std::vector<Job>& jobs, unsigned threads)
       : header_(header), grid_(grid), tables_(tables), jobs_(jobs) {
-    // Every layer has the same slabs; one task walks one slab of all the layers at once.
-    slabCount_ = jobs_.empty() ? 0 : jobs_.front().slabs.size();
-    const std::size_t count = std::min<std::size_t>(threads, slabCount_);
+    for (std::size_t j = 0; j < jobs_.size(); ++j)
+      for (std::size_t s = 0; s < jobs_[j].slabs.size(); ++s) tasks_.push_back({j, s});
+    const std::size_t count = std::min<std::size_t>(threads, tasks_.size());
     for (std::size_t t = 0; t < count; ++t) threads_.emplace_back([this] { Work(); });
   }
   // Whatever ends the caller's merge, the workers are stopped and joined before the jobs go.
@@ -77,62 +81,42 @@ class SlabWorkers {
  private:
   void Work() {
     for (;;) {
-      const std::size_t s = next_.fetch_add(1);
-      if (s >= slabCount_) return;
-      std::exception_ptr error;
+      const std::size_t t = next_.fetch_add(1);
+      if (t >= tasks_.size()) return;
+      Job& job = jobs_[tasks_[t].job];
+      Slab& slab = job.slabs[tasks_[t].slab];
       try {
-        Walk(s);
+        if (!job.stop) Walk(job, slab);
       } catch (...) {
-        error = std::current_exception();
+        slab.error = std::current_exception();
       }
       {
         const std::lock_guard lock(mutex_);
-        for (Job& job : jobs_) {
-          job.slabs[s].error = error;
-          job.slabs[s].finished = true;
-        }
+        slab.finished = true;
       }
       changed_.notify_all();
     }
   }
 
-  // Slab s of every layer not yet complete, in one walk over the slab's grid points.
-  void Walk(std::size_t s) {
-    std::vector<float> levels;
-    std::vector<SlabOutput> outputs;
-    std::vector<Job*> walked;
-    outputs.reserve(jobs_.size());
-    for (Job& job : jobs_) {
-      if (job.stop) continue;
-      Slab& slab = job.slabs[s];
-      std::vector<Triangle>& triangles = *slab.triangles;
-      triangles.clear();
-      if (s == 0) triangles.reserve(kBudget + 1);
-      levels.push_back(job.level);
-      walked.push_back(&job);
-      outputs.emplace_back(triangles, job.stop, [this, &slab, &triangles](int) {
-        {
-          const std::lock_guard lock(mutex_);
-          slab.ends.push_back(triangles.size());
-          ++slab.reported;
-        }
-        // No wake-up per slice: the calling thread looks in now and then (WaitForSlice), which
-        // costs far less than being woken hundreds of times.
-      });
-    }
-    if (walked.empty()) return;
-    std::vector<SlabOutput*> outputPointers;
-    for (SlabOutput& output : outputs) outputPointers.push_back(&output);
-    const Slab& first = walked.front()->slabs[s];
-    WalkSlabLevels(header_, grid_, levels, tables_, first.first, first.last, outputPointers);
-    // Over the budget in the middle of a slice: that slice ends the layer, whatever came before.
-    for (Job* job : walked) {
-      Slab& slab = job->slabs[s];
-      if (slab.triangles->size() > kBudget) {
+  void Walk(Job& job, Slab& slab) {
+    std::vector<Triangle>& triangles = *slab.triangles;
+    triangles.clear();
+    if (&slab == &job.slabs.front()) triangles.reserve(kBudget + 1);
+    SlabOutput output(triangles, job.stop, [this, &slab, &triangles](int) {
+      {
         const std::lock_guard lock(mutex_);
-        slab.ends.push_back(slab.triangles->size());
+        slab.ends.push_back(triangles.size());
         ++slab.reported;
       }
+      // No wake-up per slice: the calling thread looks in now and then (WaitForSlice), which
+      // costs far less than being woken hundreds of times.
+    });
+    WalkSlab(header_, grid_, job.level, tables_, slab.first, slab.last, output);
+    // Over the budget in the middle of a slice: that slice ends the layer, whatever came before.
+    if (triangles.size() > kBudget) {
+      const std::lock_guard lock(mutex_);
+      slab.ends.push_back(triangles.size());
+      ++slab.reported;
     }
   }
 
@@ -140,7 +124,7 @@ class SlabWorkers {
   const GridValues& grid_;
   const CellTables& tables_;
   std::vector<Job>& jobs_;
-  std::size_t slabCount_ = 0;
+  std::vector<Task> tasks_;
   std::atomic<std::size_t> next_{0};
   std::mutex mutex_;
   std::condition_variable changed_;

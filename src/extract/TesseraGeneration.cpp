@@ -47,36 +47,25 @@ struct AxisPositions {
   }
 };
 
-// Above-level flags of one x slice (same layout as the grid's slice; bit l for level l) and per
-// level and row the number of points above, so a row of cubes whose four point rows agree can be
-// skipped at once.
-template <int L>
+// Above-level flags of one x slice (same layout as the grid's slice) and per row the number of
+// points above, so a row of cubes whose four point rows agree can be skipped at once.
 struct SliceClass {
   std::vector<std::uint8_t> above;
-  std::array<std::vector<int>, L> rowAbove;
+  std::vector<int> rowAbove;
 };
 
-template <int L>
-void Classify(const float* slice, int ny, int nz, const std::array<float, L>& levels,
-              SliceClass<L>& out) {
+void Classify(const float* slice, int ny, int nz, float level, SliceClass& out) {
   const std::size_t rowLength = static_cast<std::size_t>(nz) + 1;
   for (int j = 1; j <= ny; ++j) {
     const float* values = slice + static_cast<std::size_t>(j) * rowLength;
     std::uint8_t* flags = out.above.data() + static_cast<std::size_t>(j) * rowLength;
-    std::array<int, L> count{};
+    int count = 0;
     for (int k = 1; k <= nz; ++k) {
-      std::uint8_t flag = 0;
-      for (int l = 0; l < L; ++l) {
-        const std::uint8_t bit = values[k] > levels[static_cast<std::size_t>(l)] ? 1 : 0;
-        flag = static_cast<std::uint8_t>(flag | (bit << l));
-        count[static_cast<std::size_t>(l)] += bit;
-      }
+      const std::uint8_t flag = values[k] > level ? 1 : 0;
       flags[k] = flag;
+      count += flag;
     }
-    for (int l = 0; l < L; ++l) {
-      out.rowAbove[static_cast<std::size_t>(l)][static_cast<std::size_t>(j)] =
-          count[static_cast<std::size_t>(l)];
-    }
+    out.rowAbove[static_cast<std::size_t>(j)] = count;
   }
 }
 
@@ -153,15 +142,12 @@ inline void AllEdgePoints(const float (&c)[8], float level, const float (&x)[2],
   std::memcpy(p.z + 8, &alongZ3, 16);
 }
 
-// The walk proper over slices iFirst..iLast ascending, rows j, cubes k, for L levels at once:
-// each grid point is read and classified once, and each level's triangles reach its own output
-// in the order of a walk for that level alone. An output says when a slice begins (BeforeSlice,
-// false to stop that level), takes the triangles (Add, false to stop that level) and hears when a
-// slice is complete (AfterSlice).
-template <int L, typename Output>
-void WalkCubes(const MapHeader& header, const GridValues& grid, const std::array<float, L>& levels,
-               int nx, int ny, int nz, const CellTables& tables, int iFirst, int iLast,
-               const std::array<Output*, L>& writers) {
+// The walk proper over slices iFirst..iLast ascending, rows j, cubes k. The output says when a
+// slice begins (BeforeSlice, false to stop), takes the triangles (Add, false to stop) and hears
+// when a slice is complete (AfterSlice).
+template <typename Output>
+void WalkCubes(const MapHeader& header, const GridValues& grid, float level, int nx, int ny, int nz,
+               const CellTables& tables, int iFirst, int iLast, Output& writer) {
   const std::array<CaseRecipe, 256> recipes = BuildRecipes(tables);
   const AxisPositions xs(nx, header.x0, header.dx);
   const AxisPositions ys(std::max(ny, 0), header.y0, header.dy);
@@ -169,121 +155,98 @@ void WalkCubes(const MapHeader& header, const GridValues& grid, const std::array
 
   const std::size_t rowLength = grid.strideY();
   const std::size_t sliceLength = grid.strideX();
-  SliceClass<L> classes[2];
-  for (SliceClass<L>& c : classes) {
+  SliceClass classes[2];
+  for (SliceClass& c : classes) {
     c.above.assign(sliceLength, 0);
-    for (std::vector<int>& counts : c.rowAbove) counts.assign(static_cast<std::size_t>(grid.ny) + 1, 0);
+    c.rowAbove.assign(static_cast<std::size_t>(grid.ny) + 1, 0);
   }
   std::vector<std::uint8_t> columnCodes(rowLength + 8, 0);
   std::vector<std::uint8_t> cases(rowLength + 8, 0);
   const bool hasCubes = ny >= 2 && nz >= 2;
   const float* data = grid.data.data();
   if (hasCubes) {
-    Classify<L>(data + static_cast<std::size_t>(iFirst) * sliceLength, ny, nz, levels,
-                classes[iFirst & 1]);
+    Classify(data + static_cast<std::size_t>(iFirst) * sliceLength, ny, nz, level,
+             classes[iFirst & 1]);
   }
 
-  // Levels still walked: a level leaves when its output stops it or its budget is spent.
-  std::array<bool, L> going;
-  going.fill(true);
-  int goingCount = L;
-  for (int i = iFirst; i <= iLast && goingCount > 0; ++i) {
-    for (int l = 0; l < L; ++l) {
-      const auto ul = static_cast<std::size_t>(l);
-      if (going[ul] && !writers[ul]->BeforeSlice(i)) {
-        going[ul] = false;
-        --goingCount;
-      }
-    }
-    if (goingCount == 0) break;
+  bool budgetLeft = true;
+  for (int i = iFirst; i <= iLast && budgetLeft; ++i) {
+    if (!writer.BeforeSlice(i)) break;
     if (!hasCubes) {
-      for (int l = 0; l < L; ++l)
-        if (going[static_cast<std::size_t>(l)]) writers[static_cast<std::size_t>(l)]->AfterSlice(i);
+      writer.AfterSlice(i);
       continue;
     }
-    const SliceClass<L>& low = classes[i & 1];  // slice i, classified on the previous turn
-    SliceClass<L>& high = classes[(i + 1) & 1];
+    const SliceClass& low = classes[i & 1];  // slice i, classified on the previous turn
+    SliceClass& high = classes[(i + 1) & 1];
     const float* sliceLow = data + static_cast<std::size_t>(i) * sliceLength;
     const float* sliceHigh = sliceLow + sliceLength;
-    Classify<L>(sliceHigh, ny, nz, levels, high);
+    Classify(sliceHigh, ny, nz, level, high);
     const float x[2] = {xs.base[static_cast<std::size_t>(i)], xs.next[static_cast<std::size_t>(i)]};
 
-    for (int j = 1; j <= ny - 1 && goingCount > 0; ++j) {
+    for (int j = 1; j <= ny - 1 && budgetLeft; ++j) {
       const auto uj = static_cast<std::size_t>(j);
+      const int rowSum =
+          low.rowAbove[uj] + high.rowAbove[uj] + high.rowAbove[uj + 1] + low.rowAbove[uj + 1];
+      if (rowSum == 0 || rowSum == 4 * nz) continue;
+
       const std::size_t row0 = uj * rowLength;
       const std::size_t row1 = row0 + rowLength;
+      {
+        const std::uint8_t* a0 = low.above.data() + row0;
+        const std::uint8_t* a1 = high.above.data() + row0;
+        const std::uint8_t* a2 = high.above.data() + row1;
+        const std::uint8_t* a3 = low.above.data() + row1;
+        std::uint8_t* codes = columnCodes.data();
+        for (std::size_t k = 1; k <= static_cast<std::size_t>(nz); ++k) {
+          codes[k] = static_cast<std::uint8_t>(a0[k] | (a1[k] << 1) | (a2[k] << 2) | (a3[k] << 3));
+        }
+        std::uint8_t* out = cases.data();
+        for (std::size_t k = 1; k < static_cast<std::size_t>(nz); ++k) {
+          out[k] = static_cast<std::uint8_t>(codes[k] | (codes[k + 1] << 4));
+        }
+        // Pad so the eight-at-a-time scan below never reads a stale case past the row's end.
+        std::memset(out + nz, 0, 8);
+      }
+
       const float* v0 = sliceLow + row0;
       const float* v1 = sliceHigh + row0;
       const float* v2 = sliceHigh + row1;
       const float* v3 = sliceLow + row1;
       const float y[2] = {ys.base[uj], ys.next[uj]};
-
-      for (int l = 0; l < L; ++l) {
-        const auto ul = static_cast<std::size_t>(l);
-        if (!going[ul]) continue;
-        const int rowSum = low.rowAbove[ul][uj] + high.rowAbove[ul][uj] +
-                           high.rowAbove[ul][uj + 1] + low.rowAbove[ul][uj + 1];
-        if (rowSum == 0 || rowSum == 4 * nz) continue;
-        {
-          const std::uint8_t* a0 = low.above.data() + row0;
-          const std::uint8_t* a1 = high.above.data() + row0;
-          const std::uint8_t* a2 = high.above.data() + row1;
-          const std::uint8_t* a3 = low.above.data() + row1;
-          std::uint8_t* codes = columnCodes.data();
-          for (std::size_t k = 1; k <= static_cast<std::size_t>(nz); ++k) {
-            codes[k] = static_cast<std::uint8_t>(((a0[k] >> l) & 1) | (((a1[k] >> l) & 1) << 1) |
-                                                 (((a2[k] >> l) & 1) << 2) |
-                                                 (((a3[k] >> l) & 1) << 3));
-          }
-          std::uint8_t* out = cases.data();
-          for (std::size_t k = 1; k < static_cast<std::size_t>(nz); ++k) {
-            out[k] = static_cast<std::uint8_t>(codes[k] | (codes[k + 1] << 4));
-          }
-          // Pad so the eight-at-a-time scan below never reads a stale case past the row's end.
-          std::memset(out + nz, 0, 8);
+      const std::uint8_t* caseRow = cases.data();
+      for (std::size_t k = 1; k < static_cast<std::size_t>(nz);) {
+        std::uint64_t word;
+        std::memcpy(&word, caseRow + k, sizeof word);
+        if (word == 0 || word == ~std::uint64_t{0}) {
+          k += 8;
+          continue;
         }
-
-        const float level = levels[ul];
-        Output& writer = *writers[ul];
-        bool budgetLeft = true;
-        const std::uint8_t* caseRow = cases.data();
-        for (std::size_t k = 1; k < static_cast<std::size_t>(nz) && budgetLeft;) {
-          std::uint64_t word;
-          std::memcpy(&word, caseRow + k, sizeof word);
-          if (word == 0 || word == ~std::uint64_t{0}) {
-            k += 8;
-            continue;
-          }
-          const std::size_t end = std::min(k + 8, static_cast<std::size_t>(nz));
-          for (; k < end && budgetLeft; ++k) {
-            const unsigned caseNumber = caseRow[k];
-            if (caseNumber == 0 || caseNumber == 255) continue;
-            const float corner[8] = {v0[k],     v1[k],     v2[k],     v3[k],
-                                     v0[k + 1], v1[k + 1], v2[k + 1], v3[k + 1]};
-            const float z[2] = {zs.base[k], zs.next[k]};
-            const CaseRecipe& recipe = recipes[caseNumber];
-            CubePoints points;
-            AllEdgePoints(corner, level, x, y, z, header, points);
-            for (unsigned t = 0; t < recipe.triangleCount; ++t) {
-              const std::uint8_t* c = recipe.corners + std::size_t{3} * t;
-              const Triangle triangle{{points.x[c[0]], points.y[c[0]], points.z[c[0]]},
-                                      {points.x[c[1]], points.y[c[1]], points.z[c[1]]},
-                                      {points.x[c[2]], points.y[c[2]], points.z[c[2]]}};
-              if (!writer.Add(triangle)) {
-                budgetLeft = false;
-                break;
-              }
+        const std::size_t end = std::min(k + 8, static_cast<std::size_t>(nz));
+        for (; k < end; ++k) {
+          const unsigned caseNumber = caseRow[k];
+          if (caseNumber == 0 || caseNumber == 255) continue;
+          const float corner[8] = {v0[k],     v1[k],     v2[k],     v3[k],
+                                   v0[k + 1], v1[k + 1], v2[k + 1], v3[k + 1]};
+          const float z[2] = {zs.base[k], zs.next[k]};
+          const CaseRecipe& recipe = recipes[caseNumber];
+          CubePoints points;
+          AllEdgePoints(corner, level, x, y, z, header, points);
+          for (unsigned t = 0; t < recipe.triangleCount; ++t) {
+            const std::uint8_t* c = recipe.corners + std::size_t{3} * t;
+            const Triangle triangle{{points.x[c[0]], points.y[c[0]], points.z[c[0]]},
+                                    {points.x[c[1]], points.y[c[1]], points.z[c[1]]},
+                                    {points.x[c[2]], points.y[c[2]], points.z[c[2]]}};
+            if (!writer.Add(triangle)) {
+              budgetLeft = false;
+              break;
             }
           }
+          if (!budgetLeft) break;
         }
-        if (!budgetLeft) {
-          going[ul] = false;
-          --goingCount;
-        }
+        if (!budgetLeft) break;
       }
     }
-    for (int l = 0; l < L; ++l)
-      if (going[static_cast<std::size_t>(l)]) writers[static_cast<std::size_t>(l)]->AfterSlice(i);
+    if (budgetLeft) writer.AfterSlice(i);
   }
 }
 
@@ -318,31 +281,9 @@ WalkExtent ExtentOf(const MapHeader& header, const GridValues& grid) {
 
 void WalkSlab(const MapHeader& header, const GridValues& grid, float level,
               const CellTables& tables, int iFirst, int iLast, SlabOutput& output) {
-  SlabOutput* const outputs[1] = {&output};
-  WalkSlabLevels(header, grid, std::span<const float>(&level, 1), tables, iFirst, iLast, outputs);
-}
-
-void WalkSlabLevels(const MapHeader& header, const GridValues& grid, std::span<const float> levels,
-                    const CellTables& tables, int iFirst, int iLast,
-                    std::span<SlabOutput* const> outputs) {
   const WalkExtent e = ExtentOf(header, grid);
   if (e.nx < 2 || iFirst > iLast) return;
-  switch (levels.size()) {
-    case 1:
-      WalkCubes<1, SlabOutput>(header, grid, {levels[0]}, e.nx, e.ny, e.nz, tables, iFirst, iLast,
-                               {outputs[0]});
-      break;
-    case 2:
-      WalkCubes<2, SlabOutput>(header, grid, {levels[0], levels[1]}, e.nx, e.ny, e.nz, tables,
-                               iFirst, iLast, {outputs[0], outputs[1]});
-      break;
-    case 3:
-      WalkCubes<3, SlabOutput>(header, grid, {levels[0], levels[1], levels[2]}, e.nx, e.ny, e.nz,
-                               tables, iFirst, iLast, {outputs[0], outputs[1], outputs[2]});
-      break;
-    default:
-      throw RvxError("a slab walk takes one to three levels");
-  }
+  WalkCubes(header, grid, level, e.nx, e.ny, e.nz, tables, iFirst, iLast, output);
 }
 
 std::string TriangleBudgetCutLine(int layerNumber) {
@@ -364,7 +305,7 @@ bool ExtractLayer(const MapHeader& header, const GridValues& grid, float level, 
   progress.BeginLayer(layerNumber);
   if (nx >= 2) {
     SerialOutput output(writer, progress, nx);
-    WalkCubes<1, SerialOutput>(header, grid, {level}, nx, ny, nz, tables, 1, nx - 1, {&output});
+    WalkCubes(header, grid, level, nx, ny, nz, tables, 1, nx - 1, output);
   }
   // The walk stopped at the first refused triangle, so the cut is told before the layer ends.
   if (writer.Full()) progress.LayerCut(layerNumber);
