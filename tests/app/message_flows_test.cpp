@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PeakFixtures.h"
 #include "PeakList.h"
 #include "PeakQuestions.h"
 #include "QtDialogs.h"
@@ -23,17 +24,8 @@ namespace fs = std::filesystem;
 
 const char* const kPeakFilter = "Peak data file (*.dat)|*.dat|All files (*.*)|*.*";
 
-UnitCell IdentityCell() {
-  UnitCell cell;
-  cell.CellMatrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-  return cell;
-}
-
-PeakList Peaks(const std::vector<Vec3>& points) {
-  PeakList peaks;
-  for (const Vec3& p : points) peaks.positions[static_cast<std::size_t>(peaks.count++)] = p;
-  return peaks;
-}
+using test::IdentityCell;
+using test::Peaks;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -4,23 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "PeakFixtures.h"
 #include "PeakList.h"
 #include "RvxError.h"
 
 namespace rvx {
 namespace {
 
-UnitCell IdentityCell() {
-  UnitCell cell;
-  cell.CellMatrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-  return cell;
-}
-
-PeakList Peaks(const std::vector<Vec3>& points) {
-  PeakList peaks;
-  for (const Vec3& p : points) peaks.positions[static_cast<std::size_t>(peaks.count++)] = p;
-  return peaks;
-}
+using test::IdentityCell;
+using test::Peaks;
 
 TEST(PeakFileText, RecordsByteForByte) {
   struct Case {
