@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "MapModel.h"
 
@@ -47,5 +48,10 @@ std::optional<double> LevelInSigma(const MapStatistics& stats, double level);
 
 // mean + n * sigma.
 double LevelFromSigma(const MapStatistics& stats, double sigmas);
+
+// A level typed in sigma units: a whole number followed by "s", "S" or "σ", blanks allowed
+// around it, such as "3s", "-1.5 σ" or "+2S". Gives mean + n sigma; empty for any other text
+// and for a level beyond the range of a 32-bit float.
+std::optional<double> SigmaLevelFromText(const std::string& text, const MapStatistics& stats);
 
 }  // namespace rvx

@@ -219,12 +219,11 @@ std::optional<RefinedMaximum> NearestMaximum(const ZezMap& map, const Vec3& p, d
 }
 
 std::optional<double> ParseLevelText(const std::string& text, const MapStatistics& stats) {
-  std::string t = Trimmed(text);
-  if (!t.empty() && (t.back() == 's' || t.back() == 'S')) {
-    const std::optional<double> n = WholeNumber(Trimmed(t.substr(0, t.size() - 1)));
-    if (!n) return std::nullopt;
-    return LevelFromSigma(stats, *n);
-  }
+  if (const std::optional<double> level = SigmaLevelFromText(text, stats)) return level;
+  const std::string t = Trimmed(text);
+  // A sigma unit on a number that is not one is no absolute level either.
+  if (!t.empty() && (t.back() == 's' || t.back() == 'S' || t.ends_with("\u03c3")))
+    return std::nullopt;
   return WholeNumber(t);
 }
 

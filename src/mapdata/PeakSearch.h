@@ -39,7 +39,8 @@ std::optional<RefinedMaximum> NearestMaximum(const ZezMap& map, const Vec3& p,
                                              double maxDistance = kSnapDistance);
 
 // A level typed by the user: an absolute density ("0.85", "-1e-2") or a multiple of sigma above
-// the mean ("3s", "2.5 s"). Nothing when the text is neither.
+// the mean ("3s", "2.5 s", "3σ", as SigmaLevelFromText reads it). Nothing when the text is
+// neither.
 std::optional<double> ParseLevelText(const std::string& text, const MapStatistics& stats);
 
 // Display-frame distance and the nearest atom (0-based index) of a point; nothing without atoms.

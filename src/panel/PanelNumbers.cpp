@@ -87,36 +87,6 @@ std::string LevelInSigmaText(const MapStatistics& stats, double level) {
   return text;
 }
 
-std::optional<double> ReadSigmaLevelText(const std::string& text, const MapStatistics& stats) {
-  static const std::string kSigma = "\u03c3";
-  std::size_t end = text.find_last_not_of(' ');
-  if (end == std::string::npos) return std::nullopt;
-  std::size_t unit;
-  if (text[end] == 's' || text[end] == 'S') {
-    unit = end;
-  } else if (end + 1 >= kSigma.size() &&
-             text.compare(end + 1 - kSigma.size(), kSigma.size(), kSigma) == 0) {
-    unit = end + 1 - kSigma.size();
-  } else {
-    return std::nullopt;
-  }
-  const std::size_t first = text.find_first_not_of(' ');
-  const std::size_t last = text.find_last_not_of(' ', unit == 0 ? 0 : unit - 1);
-  if (first >= unit || last == std::string::npos || last < first) return std::nullopt;
-  std::string_view number(text.data() + first, last - first + 1);
-  if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
-  // The whole number must be read, in the C form whatever the locale: "3xs" or "1.2.3s" is not
-  // a level.
-  double n = 0.0;
-  const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), n);
-  if (error != std::errc() || stop != number.data() + number.size() || !std::isfinite(n))
-    return std::nullopt;
-  const double level = LevelFromSigma(stats, n);
-  if (!(std::fabs(level) <= static_cast<double>(std::numeric_limits<float>::max())))
-    return std::nullopt;
-  return level;
-}
-
 std::optional<std::int16_t> ReadLayerNumberText(const std::string& text) {
   if (LeadingNumberOverflows(text)) return std::nullopt;
   const double rounded = RoundHalfEven(LenientNumber(text));

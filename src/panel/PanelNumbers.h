@@ -34,10 +34,6 @@ std::optional<double> ReadLevelText(const std::string& text);
 // " σ", e.g. "2.35 σ"; "–" when the map has no sigma scale (all its values are equal).
 std::string LevelInSigmaText(const MapStatistics& stats, double level);
 
-// A level typed in sigma units: a whole number followed by "s", "S" or "σ", blanks allowed
-// around it, such as "3s", "-1.5 σ" or "+2S". Gives mean + n sigma; empty for any other text.
-std::optional<double> ReadSigmaLevelText(const std::string& text, const MapStatistics& stats);
-
 // A typed layer number: the box read leniently and rounded to the nearest integer, ties to even.
 // Empty when the result does not fit a 16-bit integer.
 std::optional<std::int16_t> ReadLayerNumberText(const std::string& text);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "LayerDefaults.h"
+#include "MapStatistics.h"
 #include "NumberText.h"
 #include "PanelIcons.h"
 #include "PanelNumbers.h"
@@ -255,7 +256,7 @@ void frmControlPanel::UpdateSigmaLabel(int layerIndex) {
 
 void frmControlPanel::Limit_Edited(int layerIndex) {
   const std::size_t i = static_cast<std::size_t>(layerIndex);
-  if (const auto level = ReadSigmaLevelText(Limit_[i]->text().toStdString(), Stats())) {
+  if (const auto level = SigmaLevelFromText(Limit_[i]->text().toStdString(), Stats())) {
     Limit_[i]->setText(LevelText(static_cast<float>(*level)));
   }
   LiveLevelTyped(layerIndex);
@@ -368,7 +369,7 @@ void frmControlPanel::ReadInputs() {
   double levels[3];
   for (std::size_t i = 0; i < 3; ++i) {
     const std::string typed = Limit_[i]->text().toStdString();
-    if (const auto sigmaLevel = ReadSigmaLevelText(typed, Stats())) {
+    if (const auto sigmaLevel = SigmaLevelFromText(typed, Stats())) {
       levels[i] = *sigmaLevel;
     } else if (const auto level = ReadLevelText(typed)) {
       levels[i] = *level;

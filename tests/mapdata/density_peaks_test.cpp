@@ -231,7 +231,8 @@ TEST(PeakSearch, LevelTextIsAbsoluteOrSigmaMultiple) {
                         {"2.5 s", 5.5},        {"-1S", -1.5},
                         {"1e-1", 0.1},         {"", std::nullopt},
                         {"s", std::nullopt},   {"3 sigma", std::nullopt},
-                        {"1,5", std::nullopt}, {"nan", std::nullopt}};
+                        {"1,5", std::nullopt}, {"nan", std::nullopt},
+                        {"3\u03c3", 6.5},      {"2x\u03c3", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ParseLevelText(c.text, stats), c.level) << c.text;
 }
 

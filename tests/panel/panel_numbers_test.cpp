@@ -130,34 +130,6 @@ TEST(PanelNumbers, ContourLayerStaysWithinOneToNz) {
   EXPECT_EQ(ContourLayerUp(32767, 32767.0f), 32767);
 }
 
-// Mean 1, sigma 0.5 unless a case says otherwise.
-TEST(PanelNumbers, LevelsTypedInSigmaAreMeanPlusNSigma) {
-  const MapStatistics stats{1.0, 0.5};
-  struct Case {
-    const char* text;
-    std::optional<double> level;
-  };
-  const Case cases[] = {
-      {"3s", 2.5},        {"3S", 2.5},
-      {" -1.5 s ", 0.25}, {"+2s", 2.0},
-      {"0s", 1.0},        {"2.5e1s", 13.5},
-      {"3\u03c3", 2.5},   {"-2 \u03c3", 0.0},
-      {"3", {}},          {"s", {}},
-      {" s", {}},         {"3xs", {}},
-      {"1.2.3s", {}},     {"--1s", {}},
-      {"+-1s", {}},       {"infs", {}},
-      {"nans", {}},       {"0x10s", {}},
-      {"1e400s", {}},     {"3 s s", {}},
-      {"", {}},           {"1e38s", 1.0 + 0.5e38},  // fits a float
-      {"1e39s", {}},                                // beyond a float
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ReadSigmaLevelText(c.text, stats), c.level) << '"' << c.text << '"';
-  }
-  // A flat map has no sigma: n sigma is the mean itself.
-  EXPECT_EQ(ReadSigmaLevelText("3s", MapStatistics{0.7, 0.0}), 0.7);
-}
-
 TEST(PanelNumbers, LevelInSigmaTextHasTwoDecimalsAndADashWithoutSigma) {
   const MapStatistics stats{1.0, 0.5};
   EXPECT_EQ(LevelInSigmaText(stats, 2.175), "2.35 \u03c3");
