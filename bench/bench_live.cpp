@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   clock.start();
   mover.start();
   QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
-  app.exec();
+  window.RunMainLoop();
   const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   bar->setSliderDown(false);
 

@@ -173,9 +173,13 @@ int frmMain::Form_Load(const StartupRequest& request) {
   if (!StartUp(request)) return 1;
   // The first frame may have ended the run already (see Form_Paint).
   if (state_.exitFlag) return 0;
+  RunMainLoop();
+  return 0;
+}
+
+void frmMain::RunMainLoop() {
   mainLoopLevel_ = QThread::currentThread()->loopLevel() + 1;
   QApplication::exec();
-  return 0;
 }
 
 bool frmMain::StartUp(const std::string& commandLine) { return StartUp(ParseRequest(commandLine)); }

@@ -386,6 +386,32 @@ TEST_F(ViewEvents, LiveLevelsExtractAndDrawTheMovedLayerOnlyWhenSwitchedOn) {
   EXPECT_TRUE(h->messages.messages.empty());
 }
 
+// The same in the viewer's own main loop, where a move arrives from a timer as a drag's would.
+TEST_F(ViewEvents, LiveLevelsFollowTheBarInTheViewersMainLoop) {
+  frmControlPanel* panel = h->window->controlPanel();
+  ASSERT_NE(panel, nullptr);
+  auto* bar = panel->findChild<QScrollBar*>("HScroll2");
+  ASSERT_NE(bar, nullptr);
+  panel->findChild<QCheckBox*>("CheckLive")->click();
+  const std::size_t before = s().triangles.layers[1].size();
+  QTimer::singleShot(0, bar, [bar] { bar->setValue(bar->value() + 3000); });
+  // The loop ends once the layer has changed, or after a long while if it never does.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (s().triangles.layers[1].size() != before) QCoreApplication::quit();
+  });
+  watch.start(10);
+  QTimer::singleShot(20000, qApp, &QCoreApplication::quit);
+  h->window->RunMainLoop();
+  TriangleStore expected;
+  SilentProgress quiet;
+  ExtractLayer(s().map.header, s().map.grid, s().layers[1].LayerLevel, 2, s().cellTables, expected,
+               quiet);
+  ASSERT_NE(expected.layers[1].size(), before);
+  EXPECT_EQ(s().triangles.layers[1].size(), expected.layers[1].size());
+  EXPECT_TRUE(h->messages.messages.empty());
+}
+
 // Apply, "+"/"-" and a new map extract while the thread is held; whatever is queued meanwhile (a
 // timer, a posted call, a close request) runs afterwards and finds the new surfaces whole, and
 // until then the state holds the previous ones, whole, for anything that draws.
