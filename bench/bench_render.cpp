@@ -128,6 +128,25 @@ BuildTime TimeListBuild(int runs, Record record) {
   return {Median(wall), Median(cpu)};
 }
 
+// The program's own recording of the scene (its two lists and the grid line arrays), nothing
+// drawn, `runs` times; medians of wall and CPU.
+BuildTime TimeSceneRecord(int runs, rvx::Scene& scene, const rvx::SceneInputs& inputs) {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMilliseconds();
+    scene.Invalidate();
+    scene.Record(inputs);
+    glFinish();
+    cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
+    wall.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  return {Median(wall), Median(cpu)};
+}
+
 // The grid recorded as it was before each block set its colour again: the blocks run on in one
 // piece of the list, so Mesa's list compiler keeps one vertex table for the whole layer.
 void SpiderGridUnbroken(const rvx::IsoLayers& layers, const rvx::TriangleStore& triangles) {
@@ -259,6 +278,19 @@ int main(int argc, char** argv) {
   const BuildTime compileOnly{median(builds, &BuildTime::wall), median(builds, &BuildTime::cpu)};
   const BuildTime unbroken{median(unbrokenBuilds, &BuildTime::wall),
                            median(unbrokenBuilds, &BuildTime::cpu)};
+  // That list replayed, as the scene drew the grids before they left the list.
+  glNewList(2, GL_COMPILE);
+  rvx::SpiderGrid(layers, triangles, mode);
+  glEndList();
+  const double listReplay = MillisecondsPerFrame(frames, [&] {
+    setUpEye();
+    glDisable(GL_LIGHTING);
+    glCallList(2);
+  });
+  glDeleteLists(2, 1);
+  // The program's own recording: its lists and the grid line arrays.
+  const BuildTime programRecord = TimeSceneRecord(buildRuns, scene, inputs);
+  scene.Invalidate();
 
   const auto recordStart = std::chrono::steady_clock::now();
   setUpEye();
@@ -310,14 +342,19 @@ int main(int argc, char** argv) {
   std::printf("glVertex per point: record %8.2f ms, replay %8.2f ms/frame (record/frame %.2f)\n",
               oldRecord.count(), oldReplay, oldRecord.count() / oldReplay);
   std::printf("record and draw the first frame: %6.2f ms\n", record.count());
-  std::printf("build the list alone (compile): %7.2f ms, CPU %7.2f ms (median of %d)\n",
-              compileOnly.wall, compileOnly.cpu, buildRuns);
+  std::printf(
+      "grids compiled into a list:     %7.2f ms, CPU %7.2f ms (median of %d); replay "
+      "%7.2f ms/frame\n",
+      compileOnly.wall, compileOnly.cpu, buildRuns, listReplay);
   std::printf("  same, blocks not broken apart: %7.2f ms, CPU %7.2f ms (median of %d)\n",
               unbroken.wall, unbroken.cpu, buildRuns);
-  std::printf("list replay:                  %8.2f ms/frame, CPU %7.2f ms/frame (all threads)\n",
+  std::printf(
+      "program's recording (lists and grid arrays): %7.2f ms, CPU %7.2f ms (median of %d)\n",
+      programRecord.wall, programRecord.cpu, buildRuns);
+  std::printf("program's replay:             %8.2f ms/frame, CPU %7.2f ms/frame (all threads)\n",
               replay, replayCpu);
-  std::printf("build/frame: %.2f (unbroken %.2f), goal <= 0.5\n", compileOnly.wall / replay,
-              unbroken.wall / replay);
+  std::printf("recording/frame: %.2f, goal <= 0.5 (grids in a list: %.2f)\n",
+              programRecord.wall / replay, compileOnly.wall / listReplay);
   std::printf("immediate, same calls:        %8.2f ms/frame  (replay/immediate %.2fx)\n", immediate,
               replay / immediate);
   std::printf("immediate, strip per triangle:%8.2f ms/frame  (replay/this %.2fx)\n", perTriangle,

@@ -1,4 +1,4 @@
-// Recording and replaying the scene display list.
+// Recording and replaying the scene: its two display lists and the surface grid arrays.
 #include "Scene.h"
 
 #include <algorithm>
@@ -33,6 +33,9 @@ Scene::~Scene() {
 
 void Scene::Release() {
   glDeleteLists(kSceneList, 1);
+  glDeleteLists(kSceneTailList, 1);
+  grids_.clear();
+  grids_.shrink_to_fit();
   listValid_ = false;
   for (GLUquadric*& quadric : quadrics_) {
     if (quadric != nullptr) gluDeleteQuadric(quadric);
@@ -53,13 +56,14 @@ GLUquadric* Scene::Quadric(std::size_t slot) {
 }
 
 void Scene::objekt(const SceneInputs& in) {
-  if (listValid_) {
-    glCallList(kSceneList);
-    return;
-  }
-  // Recorded first and then replayed, rather than drawn while it records: Mesa's list compiler
-  // reports GL_INVALID_OPERATION in glEnd when compile-and-execute meets a vertex array larger
-  // than its vertex store (seen with Mesa 22.3), and the one replay draws the same pixels.
+  if (!listValid_) Record(in);
+  Replay();
+}
+
+void Scene::Record(const SceneInputs& in) {
+  // Lists are compiled and then called, rather than drawn while they record: Mesa's list
+  // compiler reports GL_INVALID_OPERATION in glEnd when compile-and-execute meets a vertex array
+  // larger than its vertex store (seen with Mesa 22.3).
   glNewList(kSceneList, GL_COMPILE);
   glEnable(GL_LIGHTING);
   if (in.display.ShowMarker) {
@@ -72,18 +76,46 @@ void Scene::objekt(const SceneInputs& in) {
   if (in.peaks.count > 0) DrawPeaks(in.peaks);
   if (in.display.ShowAtoms) DrawAtoms(in.map.atoms, in.stereoMode);
   glDisable(GL_LIGHTING);
-  if (in.display.GridStyle == SurfaceGrid::Web) {
-    SpiderGrid(in.layers, in.triangles, in.stereoMode);
-  } else if (in.display.GridStyle == SurfaceGrid::Triangles) {
-    TriangleGrid(in.layers, in.triangles, in.stereoMode);
+  glEndList();
+
+  std::size_t used = 0;
+  gridsDrawn_ =
+      in.display.GridStyle == SurfaceGrid::Web || in.display.GridStyle == SurfaceGrid::Triangles;
+  if (gridsDrawn_) {
+    for (std::size_t layer = 0; layer < 3; ++layer) {
+      if (!in.layers[layer].LayerVisible) continue;
+      if (grids_.size() <= used) grids_.emplace_back();
+      GridLines& grid = grids_[used++];
+      GridLineVertices(in.triangles.layers[layer], in.display.GridStyle, grid.vertices);
+      grid.colour = in.layers[layer].LayerColour;
+    }
   }
+  grids_.resize(used);
+  gridLineWidth_ = ThinLineWidth(in.stereoMode);
+
+  glNewList(kSceneTailList, GL_COMPILE);
   if (in.display.ShowContourMap) {
     ContourMap(in.layers, in.segments, in.map.header, in.display.ContourLayer);
   }
   if (in.display.ShowCell) DrawCell(in.map.cell);
   glEndList();
   listValid_ = true;
+}
+
+void Scene::Replay() const {
   glCallList(kSceneList);
+  if (gridsDrawn_) {
+    glLineWidth(gridLineWidth_);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (const GridLines& grid : grids_) {
+      Colour(grid.colour);
+      if (grid.vertices.empty()) continue;
+      glVertexPointer(3, GL_FLOAT, sizeof(Vec3), grid.vertices.data());
+      glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(grid.vertices.size()));
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+  }
+  glCallList(kSceneTailList);
 }
 
 void Scene::DrawPeaks(const PeakList& peaks) {
@@ -130,9 +162,9 @@ void Scene::DrawAtoms(const AtomList& atoms, StereoMode stereoMode) {
 
 // Both grid styles send a layer as separate lines. Each segment of a strip or loop is rasterised
 // exactly like a separate line, and all lines of a layer share one colour, so the picture is the
-// same as with a strip or loop per triangle. The lines go through a vertex array in blocks:
-// inside the list glDrawArrays stores the block's vertices in one piece, which records many
-// times faster than a glVertex call per point, and the list replays them as a few large draws.
+// same as with a strip or loop per triangle. The scene keeps a layer's lines in one array
+// (GridLineVertices); SpiderGrid and TriangleGrid draw them at once, block by block through a
+// small array, for drawing without a scene and for recording them into a list of one's own.
 namespace {
 
 // Vertices per block: a multiple of 6 (one triangle's lines) and of 2 (one line), small enough
@@ -171,23 +203,44 @@ void DrawLayerLines(const std::vector<Triangle>& layer, const std::array<float, 
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+void WebLines(const Triangle& t, Vec3* out) {
+  const Vec3 m = TriangleCentre(t.a, t.b, t.c);
+  out[0] = t.a;  // A -> M -> B
+  out[1] = m;
+  out[2] = m;
+  out[3] = t.b;
+  out[4] = m;  // M -> C
+  out[5] = t.c;
+}
+
+void OutlineLines(const Triangle& t, Vec3* out) {
+  out[0] = t.a;  // closed loop A -> B -> C -> A
+  out[1] = t.b;
+  out[2] = t.b;
+  out[3] = t.c;
+  out[4] = t.c;
+  out[5] = t.a;
+}
+
 }  // namespace
+
+void GridLineVertices(const std::vector<Triangle>& layer, SurfaceGrid style,
+                      std::vector<Vec3>& vertices) {
+  vertices.resize(layer.size() * 6);
+  Vec3* out = vertices.data();
+  const auto lines = style == SurfaceGrid::Web ? WebLines : OutlineLines;
+  for (const Triangle& t : layer) {
+    lines(t, out);
+    out += 6;
+  }
+}
 
 void SpiderGrid(const IsoLayers& layers, const TriangleStore& triangles, StereoMode stereoMode) {
   glLineWidth(ThinLineWidth(stereoMode));
   for (std::size_t layer = 0; layer < 3; ++layer) {
     if (!layers[layer].LayerVisible) continue;
     Colour(layers[layer].LayerColour);
-    DrawLayerLines(triangles.layers[layer], layers[layer].LayerColour,
-                   [](const Triangle& t, Vec3* out) {
-                     const Vec3 m = TriangleCentre(t.a, t.b, t.c);
-                     out[0] = t.a;  // A -> M -> B
-                     out[1] = m;
-                     out[2] = m;
-                     out[3] = t.b;
-                     out[4] = m;  // M -> C
-                     out[5] = t.c;
-                   });
+    DrawLayerLines(triangles.layers[layer], layers[layer].LayerColour, WebLines);
   }
 }
 
@@ -196,15 +249,7 @@ void TriangleGrid(const IsoLayers& layers, const TriangleStore& triangles, Stere
   for (std::size_t layer = 0; layer < 3; ++layer) {
     if (!layers[layer].LayerVisible) continue;
     Colour(layers[layer].LayerColour);
-    DrawLayerLines(triangles.layers[layer], layers[layer].LayerColour,
-                   [](const Triangle& t, Vec3* out) {
-                     out[0] = t.a;  // closed loop A -> B -> C -> A
-                     out[1] = t.b;
-                     out[2] = t.b;
-                     out[3] = t.c;
-                     out[4] = t.c;
-                     out[5] = t.a;
-                   });
+    DrawLayerLines(triangles.layers[layer], layers[layer].LayerColour, OutlineLines);
   }
 }
 

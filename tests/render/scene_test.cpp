@@ -256,6 +256,11 @@ TEST_F(SceneTest, TheListIsReplayedUntilInvalidated) {
   // A change that nobody announced is not seen: the frame replays the recorded list.
   world.layers[0].LayerVisible = false;
   EXPECT_EQ(world.Frame(), first);
+  // Nor is a store replaced and freed meanwhile (as a new extraction swaps its stores in): the
+  // recorded scene keeps its own copy of the grid lines and never reads the store again.
+  world.triangles.layers[0] = {Tri({1, 1, 0}, {4, 1, 0}, {2, 4, 0})};
+  world.triangles.layers[0].shrink_to_fit();
+  EXPECT_EQ(world.Frame(), first);
 
   world.scene.Invalidate();
   const std::vector<std::uint8_t> third = world.Frame();
