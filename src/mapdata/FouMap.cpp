@@ -14,19 +14,6 @@ namespace rvx {
 namespace {
 
 using maptext::CheckTextBacksGrid;
-using zez::AddAtom;
-using zez::AtomFromRecord;
-using zez::BufferedBlock;
-using zez::CheckAtomCount;
-using zez::CheckGeometry;
-using zez::CheckGridCount;
-using zez::DensityRange;
-using zez::kNumbersPerAtom;
-using zez::PlaceSections;
-using zez::SetGridCounts;
-using zez::StoreRange;
-using zez::TakeDensity;
-using zez::TextSectionsPerBlock;
 
 }  // namespace
 

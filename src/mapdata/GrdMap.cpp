@@ -18,18 +18,6 @@ namespace {
 using maptext::CheckTextBacksGrid;
 using maptext::FixedField;
 using maptext::LenientField;
-using zez::AddAtom;
-using zez::AtomRecord;
-using zez::BufferedBlock;
-using zez::CheckAtomCount;
-using zez::CheckGeometry;
-using zez::CheckGridCount;
-using zez::DensityRange;
-using zez::PlaceSections;
-using zez::SetGridCounts;
-using zez::StoreRange;
-using zez::TakeDensity;
-using zez::TextSectionsPerBlock;
 
 }  // namespace
 
