@@ -47,12 +47,12 @@ class frmMain : public QMainWindow,
 
   // Start-up without the main loop (for tests): returns false when start-up ended the process.
   bool StartUp(const StartupRequest& request);
+  // The same for a command line as typed (see ParseRequest).
+  bool StartUp(const std::string& commandLine);
   // The application's event loop as the viewer's main loop, until the application quits. Loops
   // started inside it (a dialog's) are told apart from it: the model does not spin and live
   // levels wait while one runs. Whoever runs the viewer's loop runs it through this.
   void RunMainLoop();
-  // The same for a command line as typed (see ParseRequest).
-  bool StartUp(const std::string& commandLine);
 
   // Loads the map at path (or, for an empty path, the one chosen in the Open dialog) and extracts
   // it. At start-up a refusal ends the process; later a refusal or a cancelled dialog keeps the
